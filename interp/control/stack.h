@@ -1,0 +1,50 @@
+// The control stack of open blocks and loops, and the forward skip over a
+// block to its matching end.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "driver/interp.h"
+
+namespace kel {
+
+enum class ControlKind : std::uint8_t {
+    Any = 0,  // for popControl: whatever is on top
+    IfBlock = 1,
+    CountedLoop = 2,
+    PlainLoop = 3,
+    WhileLoop = 4,
+};
+
+struct ControlFrame {
+    ControlKind kind;
+    std::uint32_t headerLine;
+    std::uint32_t endLine;  // the loop's "кцикл" line once it has run, else 0
+    ControlFrame* next;
+};
+
+// One opener met during a skip: 1 for "если", 0 for "пока" and "цикл".
+struct NestMark {
+    std::uint8_t kind;
+    NestMark* next;
+};
+
+void pushControl(Interp& in, ControlKind kind);
+// Removes the top frame, or reports "Конец без начала" when the stack is
+// empty or (kind not Any) the top frame is of another kind.
+void popControl(Interp& in, ControlKind kind);
+
+// True when the text begins with the keyword; what follows is not looked at.
+inline bool startsWithKeyword(std::string_view text, std::string_view keyword) {
+    return startsWith(text, keyword);
+}
+
+// Moves lineNo forward to the line where the top block ends: its "кесли"
+// (ifBlock) or "кцикл", or with stopAtElse an "иначе" of the same level.
+void skipBlock(Interp& in, bool ifBlock, bool stopAtElse);
+
+// Frees the control stack and the spare frames and marks.
+void releaseControl(Interp& in);
+
+}  // namespace kel

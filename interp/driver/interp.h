@@ -1,0 +1,90 @@
+// Interp: the state of one run, passed to every operation of the interpreter.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "driver/text.h"
+#include "expr/number.h"
+
+namespace kel {
+
+struct Console;
+struct ControlFrame;
+struct NestMark;
+struct NumVar;
+struct StrVar;
+struct NumArray;
+struct StrArray;
+
+using ProgramLine = LineText;
+
+inline constexpr unsigned kLinesPerBlock = 10;
+
+// Ten program lines in one allocation; the blocks form a doubly linked list.
+struct LineBlock {
+    ProgramLine lines[kLinesPerBlock];
+    LineBlock* next;
+    LineBlock* prev;
+};
+
+// The kind of an operand or expression; bit 0 set means a string.
+enum class ExprKind : std::uint8_t {
+    NumericValue = 0,
+    StringValue = 1,
+    NumericElement = 2,
+    StringElement = 3,
+};
+inline bool isStringKind(ExprKind kind) { return (static_cast<unsigned>(kind) & 1u) != 0; }
+
+// The two programs built on the core differ in how a run ends and in the
+// order of a counted loop's end test.
+enum class Edition : std::uint8_t {
+    Kel,      // reports the first error, unwinds, writes the end banner
+    KelHalt,  // ends at the first error with status 1; tests the limit first
+};
+
+struct Interp {
+    bool errorRaised = false;
+    bool showLineNo = false;
+
+    // The program text store and the cursor of fetchLine.
+    LineBlock* firstBlock = nullptr;
+    std::uint32_t lineCount = 0;
+    LineBlock* currentBlock = nullptr;
+    std::uint32_t currentBlockIndex = 0;
+
+    std::uint32_t lineNo = 0;
+    LineText lineText;
+    bool freshLine = false;
+    LineText headWord;
+
+    ExprKind operandKind = ExprKind::NumericValue;
+    std::int32_t elementIndex = 0;
+
+    // The four stores, newest record first.
+    NumVar* numVars = nullptr;
+    StrVar* strVars = nullptr;
+    NumArray* numArrays = nullptr;
+    StrArray* strArrays = nullptr;
+
+    ControlFrame* controlTop = nullptr;
+    // Frames and marks once popped, kept for reuse so that blocks entered
+    // again and again allocate nothing.
+    ControlFrame* spareFrames = nullptr;
+    NestMark* spareMarks = nullptr;
+
+    // Around the run.
+    Console* console = nullptr;
+    Edition edition = Edition::Kel;
+    RandomSource random;
+    std::optional<std::uint64_t> fixedSeed;  // tests make "rnd" predictable
+    // Called after an error line has been written; kel-halt ends the process.
+    void (*onReport)(Interp&) = nullptr;
+    // Lines the main loop may still run; only tests and fuzzing set a budget,
+    // since a program that loops forever is legal.
+    std::optional<std::uint64_t> lineBudget;
+    bool budgetExhausted = false;
+};
+
+}  // namespace kel

@@ -1,0 +1,111 @@
+// Every text kel writes of its own: error messages, prompts and banners.
+#pragma once
+
+#include <string_view>
+
+#include "platform/cp866.h"
+
+namespace kel {
+
+enum class Message {
+    // start-up
+    Usage,
+    FileNotFound,
+    // statements and dispatch
+    UnknownStatement,
+    NoClosingParen,
+    UnknownProcedure,
+    SystemError,
+    // blocks and loops
+    EndWithoutStart,
+    MissingThen,
+    MissingFrom,
+    MissingAssign,
+    MissingTo,
+    ExitWithoutLoop,
+    MissingExit,
+    // expressions
+    MissingOpenParen,
+    SyntaxError,
+    DivisionByZero,
+    ArgumentOutOfRange,
+    ArrayNotFound,
+    IndexOutOfRange,
+    VariableNotFound,
+    BadNumber,
+    Overflow,
+    BadOperator,
+    TypeMismatch,
+    MissingQuote,
+    StringArrayNotFound,
+    StringVariableNotFound,
+    TooFewArguments,
+    TooManyArguments,
+    // declarations and assignment
+    MissingOpenBracket,
+    MissingCloseBracket,
+    NoArrayBounds,
+    MissingCloseParen,
+    NoArrayRange,
+    BadBound,
+    NameTooLong,
+    ArrayNotDeclared,
+    StringArrayNotDeclared,
+    // console input
+    EndOfInput,
+};
+
+// The texts, in the order of Message. Those ending in a blank are followed by
+// the name or text they are about.
+inline constexpr std::string_view kMessageTexts[] = {
+    "Использование: kel <имя-файла>"_cp866,
+    "Не найден файл "_cp866,
+    "Неизвестный оператор "_cp866,
+    "Нет закрывающей скобки"_cp866,
+    "Неизвестная процедура "_cp866,
+    "Системная ошибка"_cp866,
+    "Конец без начала"_cp866,
+    "Пропущено \"то\""_cp866,
+    "Пропущено \"от\""_cp866,
+    "Пропущено \":=\""_cp866,
+    "Пропущено \"до\""_cp866,
+    "\"при\" без \"цикл\""_cp866,
+    "Пропущен \"выход\""_cp866,
+    "Пропущена открывающая скобка"_cp866,
+    "Синтаксическая ошибка"_cp866,
+    "Деление на ноль"_cp866,
+    "Аргумент вне диапазона"_cp866,
+    "Не найден массив "_cp866,
+    "Индекс вне диапазона"_cp866,
+    "Не найдена переменная "_cp866,
+    "Плохое число"_cp866,
+    "Переполнение"_cp866,
+    "Плохой оператор"_cp866,
+    "Несоответствие типов"_cp866,
+    "Пропущена кавычка"_cp866,
+    "Не найден стоковой массив "_cp866,
+    "Не найдена символьная переменная "_cp866,
+    "Не хватает параметров"_cp866,
+    "Лишние параметры"_cp866,
+    "Пропущена откр. кв. скобка"_cp866,
+    "Пропущена закр. кв. скобка"_cp866,
+    "Не заданы индексы массива"_cp866,
+    "Пропущена закрывающая скобка"_cp866,
+    "Не заданы нач. и кон. индексы массива"_cp866,
+    "Плохой индекс"_cp866,
+    "Слишком длинное имя "_cp866,
+    "Не определен массив "_cp866,
+    "Не определен строковой массив "_cp866,
+    "Конец входных данных"_cp866,
+};
+static_assert(std::size(kMessageTexts) == static_cast<std::size_t>(Message::EndOfInput) + 1);
+
+constexpr std::string_view messageText(Message m) { return kMessageTexts[static_cast<int>(m)]; }
+
+inline constexpr std::string_view kBanner = "---------";
+inline constexpr std::string_view kEndBanner = "End of program";
+inline constexpr std::string_view kErrorLinePrefix = "Ошибка в строке "_cp866;
+inline constexpr std::string_view kErrorLineSeparator = ": ";
+inline constexpr std::string_view kRetryPrompt = "Ошибка, повторите ввод:"_cp866;
+
+}  // namespace kel

@@ -1,0 +1,33 @@
+// Error reporting.
+#include "driver/report.h"
+
+#include "platform/console.h"
+
+namespace kel {
+
+void reportError(Interp& in, Message message, std::string_view detail) {
+    if (in.errorRaised) return;
+    ShortText<kMessageMax> text(messageText(message));
+    text.append(detail);
+
+    Console& console = *in.console;
+    if (console.column != 1) consoleLineEnd(console);
+    if (in.showLineNo) {
+        char digits[10];
+        std::size_t n = 0;
+        std::uint32_t value = in.lineNo;
+        do {
+            digits[sizeof digits - 1 - n++] = static_cast<char>('0' + value % 10);
+            value /= 10;
+        } while (value != 0);
+        consoleWrite(console, kErrorLinePrefix);
+        consoleWrite(console, {digits + sizeof digits - n, n});
+        consoleWrite(console, kErrorLineSeparator);
+    }
+    consoleWrite(console, text.view());
+    consoleLineEnd(console);
+    in.errorRaised = true;
+    if (in.onReport != nullptr) in.onReport(in);
+}
+
+}  // namespace kel

@@ -1,0 +1,87 @@
+// Short strings: length-prefixed texts of code page 866 bytes with a fixed
+// capacity, cut (never refused) when something longer is put into them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+namespace kel {
+
+inline constexpr std::size_t kLineMax = 90;     // program lines and working copies
+inline constexpr std::size_t kStringMax = 255;  // string values and input lines
+inline constexpr std::size_t kNameMax = 5;      // stored names of variables and arrays
+inline constexpr std::size_t kMessageMax = 80;  // error messages as written
+
+template <std::size_t Capacity>
+struct ShortText {
+    static_assert(Capacity <= 255, "the length is one byte");
+
+    std::uint8_t length = 0;
+    char chars[Capacity];  // only the first `length` places are meaningful
+
+    ShortText() = default;
+    explicit ShortText(std::string_view text) { assign(text); }
+    ShortText(const ShortText& other) { assign(other.view()); }
+    ShortText& operator=(const ShortText& other) {
+        if (this != &other) assign(other.view());
+        return *this;
+    }
+
+    static constexpr std::size_t capacity() { return Capacity; }
+    std::size_t size() const { return length; }
+    bool empty() const { return length == 0; }
+    std::string_view view() const { return {chars, length}; }
+    char front() const { return chars[0]; }
+    char back() const { return chars[length - 1]; }
+    char operator[](std::size_t i) const { return chars[i]; }
+
+    void clear() { length = 0; }
+    void assign(std::string_view text) {
+        std::size_t n = text.size() < Capacity ? text.size() : Capacity;
+        std::memmove(chars, text.data(), n);
+        length = static_cast<std::uint8_t>(n);
+    }
+    void append(std::string_view text) {
+        std::size_t room = Capacity - length;
+        std::size_t n = text.size() < room ? text.size() : room;
+        std::memcpy(chars + length, text.data(), n);
+        length = static_cast<std::uint8_t>(length + n);
+    }
+    // Drops the first `count` characters.
+    void dropFront(std::size_t count) {
+        if (count >= length) {
+            length = 0;
+            return;
+        }
+        std::memmove(chars, chars + count, length - count);
+        length = static_cast<std::uint8_t>(length - count);
+    }
+    void dropBack(std::size_t count) {
+        length = static_cast<std::uint8_t>(count >= length ? 0 : length - count);
+    }
+    void keepFront(std::size_t count) {
+        if (count < length) length = static_cast<std::uint8_t>(count);
+    }
+    void eraseAt(std::size_t pos) {
+        std::memmove(chars + pos, chars + pos + 1, length - pos - 1);
+        --length;
+    }
+};
+
+using LineText = ShortText<kLineMax>;
+using StringValue = ShortText<kStringMax>;
+using Name = ShortText<kNameMax>;
+
+inline bool startsWith(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
+}
+inline bool endsWith(std::string_view text, std::string_view suffix) {
+    return text.size() >= suffix.size() &&
+           text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+inline bool isLatinLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace kel

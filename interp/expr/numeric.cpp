@@ -1,0 +1,301 @@
+// Numeric evaluation and the built-in functions.
+#include "expr/numeric.h"
+
+#include <cstring>
+
+#include "driver/messages.h"
+#include "driver/report.h"
+#include "expr/operand.h"
+#include "expr/scan.h"
+#include "platform/cp866.h"
+#include "store/store.h"
+
+namespace kel {
+
+namespace {
+
+enum class Function { Sin, Cos, Tg, Sign, Int, Sqr, Ln, Exp, Rnd, None };
+
+// The built-in functions, searched in this order by the whole name.
+constexpr std::string_view kFunctionNames[] = {"sin", "cos", "tg", "sign", "int", "sqr", "ln", "exp", "rnd"};
+
+constexpr std::string_view kLength = "длина"_cp866;
+constexpr char kLengthFirst = '\xA4';  // "д"
+constexpr char kOrRest1 = '\xAB';      // "л" of "или"
+constexpr char kAndOr = '\xA8';        // "и"
+constexpr double kRandomScale = 65536.0;
+
+Function findFunction(std::string_view name) {
+    for (unsigned i = 0; i < std::size(kFunctionNames); ++i) {
+        if (name == kFunctionNames[i]) return static_cast<Function>(i);
+    }
+    return Function::None;
+}
+
+// A result that left the range of Number is reported as an overflow.
+Number checked(Interp& in, Number result) {
+    if (isOverflow(result)) reportError(in, Message::Overflow);
+    return result;
+}
+
+bool isWhole(Number x) { return integerPart(x) == x; }
+
+bool isOddWhole(Number x) {
+    // Numbers of 2^40 and more are even; below that the value fits an int64.
+    double magnitude = x.value < 0 ? -x.value : x.value;
+    if (magnitude >= 1099511627776.0) return false;
+    return (static_cast<std::int64_t>(magnitude) & 1) != 0;
+}
+
+Number power(Interp& in, Number base, Number exponent) {
+    if (base == Number(0)) return Number(0);
+    bool negative = false;
+    if (base < Number(0)) {
+        // A negative base has a power only for a whole exponent.
+        if (!isWhole(exponent)) {
+            reportError(in, Message::ArgumentOutOfRange);
+            return {};
+        }
+        negative = isOddWhole(exponent);
+        base = -base;
+    }
+    Number product = checked(in, exponent * lnNumber(base));
+    if (in.errorRaised) return {};
+    Number result = checked(in, expNumber(product));
+    if (in.errorRaised) return {};
+    return negative ? -result : result;
+}
+
+Number applyFunction(Interp& in, Function f, Number x) {
+    switch (f) {
+        case Function::Sin: return sinNumber(x);
+        case Function::Cos: return cosNumber(x);
+        case Function::Tg: {
+            Number cosine = cosNumber(x);
+            if (cosine == Number(0)) {
+                reportError(in, Message::ArgumentOutOfRange);
+                return {};
+            }
+            return checked(in, sinNumber(x) / cosine);
+        }
+        case Function::Sign: return Number(x > Number(0) ? 1.0 : x < Number(0) ? -1.0 : 0.0);
+        case Function::Int: return integerPart(x);
+        case Function::Sqr:
+            if (x < Number(0)) {
+                reportError(in, Message::ArgumentOutOfRange);
+                return {};
+            }
+            return sqrtNumber(x);
+        case Function::Ln:
+            if (x <= Number(0)) {
+                reportError(in, Message::ArgumentOutOfRange);
+                return {};
+            }
+            return lnNumber(x);
+        case Function::Exp: return checked(in, expNumber(x));
+        case Function::Rnd: {
+            Number product = checked(in, numberFromInt(randomInt(in.random)) * x);
+            if (in.errorRaised) return {};
+            return product / Number(kRandomScale);
+        }
+        case Function::None: break;
+    }
+    return {};
+}
+
+// A text without a split operator: a number, a variable, an element, a
+// function call, "длина" or a negated operand.
+Number evalOperand(Interp& in, std::string_view text) {
+    if (text.empty()) {
+        reportError(in, Message::SyntaxError);
+        return {};
+    }
+    char first = text.front();
+    if (first == kLengthFirst) {
+        if (text.back() != ')' || !startsWith(text, kLength)) {
+            reportError(in, Message::SyntaxError);
+            return {};
+        }
+        std::size_t open = text.find('(');
+        if (open == std::string_view::npos) {
+            reportError(in, Message::MissingOpenParen);
+            return {};
+        }
+        StringValue value;
+        evalString(in, text.substr(open + 1, text.size() - open - 2), value);
+        if (in.errorRaised) return {};
+        return numberFromInt(static_cast<std::int64_t>(value.size()));
+    }
+    if (isLatinLetter(first)) {
+        if (text.back() != ')') {
+            NumVar* var = findNumVar(in, text);
+            if (var == nullptr) {
+                reportError(in, Message::VariableNotFound, text);
+                return {};
+            }
+            return var->value;
+        }
+        std::size_t open = text.find('(');
+        if (open == std::string_view::npos) {
+            reportError(in, Message::MissingOpenParen);
+            return {};
+        }
+        Number argument = evalNumber(in, text.substr(open + 1, text.size() - open - 2));
+        if (in.errorRaised) return {};
+        std::string_view name = text.substr(0, open);
+        Function f = findFunction(name);
+        if (f != Function::None) return applyFunction(in, f, argument);
+        NumArray* array = findNumArray(in, name);
+        if (array == nullptr) {
+            reportError(in, Message::ArrayNotFound, name);
+            return {};
+        }
+        std::int32_t index = truncateNumber(argument);
+        if (index < array->low || index > array->high) {
+            reportError(in, Message::IndexOutOfRange);
+            return {};
+        }
+        return array->elements[index - array->low];
+    }
+    if (first == '-') {
+        Number value = evalNumber(in, text.substr(1));
+        if (in.errorRaised) return {};
+        return -value;
+    }
+    if (isDigit(first)) {
+        Number value;
+        if (!parseNumber(text, value)) {
+            reportError(in, Message::BadNumber);
+            return {};
+        }
+        return value;
+    }
+    reportError(in, Message::SyntaxError);
+    return {};
+}
+
+// "и" and "или": p is the blank in front of "и" (1-based).
+Number evalLogical(Interp& in, LineText& work, unsigned p) {
+    work.eraseAt(p - 1);  // the blank; the "и" now stands at p
+    std::string_view text = work.view();
+    std::size_t rightStart = 0;
+    bool isAnd = false;
+    if (p < text.size() && text[p] == ' ') {
+        isAnd = true;
+        rightStart = p;
+    } else if (p + 2 < text.size() && text[p] == kOrRest1 && text[p + 1] == kAndOr && text[p + 2] == ' ') {
+        rightStart = p + 2;
+    } else {
+        reportError(in, Message::SyntaxError);
+        return {};
+    }
+    std::string_view right = text.substr(rightStart);
+    while (!right.empty() && right.front() == ' ') right.remove_prefix(1);
+    Number left = evalNumber(in, text.substr(0, p - 1));
+    if (in.errorRaised) return {};
+    Number rightValue = evalNumber(in, right);
+    if (in.errorRaised) return {};
+    bool l = left != Number(0);
+    bool r = rightValue != Number(0);
+    return Number((isAnd ? (l && r) : (l || r)) ? 1.0 : 0.0);
+}
+
+enum class Operator { Plus, Minus, Times, Divide, Power, Equal, Less, Greater, LessEqual, GreaterEqual, NotEqual, Other };
+
+bool isComparison(Operator op) { return op >= Operator::Equal && op <= Operator::NotEqual; }
+
+template <typename T>
+bool compare(Operator op, const T& l, const T& r) {
+    switch (op) {
+        case Operator::Equal: return l == r;
+        case Operator::Less: return l < r;
+        case Operator::Greater: return l > r;
+        case Operator::LessEqual: return l <= r;
+        case Operator::GreaterEqual: return l >= r;
+        case Operator::NotEqual: return l != r;
+        default: return false;
+    }
+}
+
+// Byte order of code page 866 codes; a prefix is less than the longer text.
+int compareBytes(std::string_view a, std::string_view b) {
+    std::size_t common = a.size() < b.size() ? a.size() : b.size();
+    int byBytes = common == 0 ? 0 : std::memcmp(a.data(), b.data(), common);
+    if (byBytes != 0) return byBytes;
+    return (a.size() > b.size()) - (a.size() < b.size());
+}
+
+Number evalOperator(Interp& in, LineText& work, unsigned p) {
+    std::string_view text = work.view();
+    char c = text[p - 1];
+    char next = p < text.size() ? text[p] : '\0';
+    std::size_t rightStart = p;
+    Operator op = Operator::Other;
+    switch (c) {
+        case '+': op = Operator::Plus; break;
+        case '-': op = Operator::Minus; break;
+        case '*': op = Operator::Times; break;
+        case '/': op = Operator::Divide; break;
+        case '^': op = Operator::Power; break;
+        case '=': op = Operator::Equal; break;
+        case '<':
+            op = next == '=' ? Operator::LessEqual : next == '>' ? Operator::NotEqual : Operator::Less;
+            break;
+        case '>': op = next == '=' ? Operator::GreaterEqual : Operator::Greater; break;
+        default: break;
+    }
+    if (op == Operator::LessEqual || op == Operator::GreaterEqual || op == Operator::NotEqual) ++rightStart;
+
+    classifyWithSplit(in, work, p, false);
+    if (in.errorRaised) return {};
+    text = work.view();
+    std::string_view left = text.substr(0, p - 1);
+    std::string_view right = text.substr(rightStart);
+
+    if (isStringKind(in.operandKind)) {
+        // Strings compare byte by byte; any other operator has no value.
+        StringValue l;
+        evalString(in, left, l);
+        if (in.errorRaised) return {};
+        StringValue r;
+        evalString(in, right, r);
+        if (in.errorRaised) return {};
+        if (!isComparison(op)) {
+            reportError(in, Message::TypeMismatch);
+            return {};
+        }
+        return Number(compare(op, compareBytes(l.view(), r.view()), 0) ? 1.0 : 0.0);
+    }
+    if (c == ' ') return evalLogical(in, work, p);
+
+    Number l = evalNumber(in, left);
+    if (in.errorRaised) return {};
+    Number r = evalNumber(in, right);
+    if (in.errorRaised) return {};
+    switch (op) {
+        case Operator::Plus: return checked(in, l + r);
+        case Operator::Minus: return checked(in, l - r);
+        case Operator::Times: return checked(in, l * r);
+        case Operator::Divide:
+            if (r == Number(0)) {
+                reportError(in, Message::DivisionByZero);
+                return {};
+            }
+            return checked(in, l / r);
+        case Operator::Power: return power(in, l, r);
+        case Operator::Other: return {};
+        default: return Number(compare(op, l, r) ? 1.0 : 0.0);
+    }
+}
+
+}  // namespace
+
+Number evalNumber(Interp& in, std::string_view text) {
+    LineText work(text);
+    unsigned p = findSplitOperator(in, work);
+    if (in.errorRaised) return {};
+    if (p == 0) return evalOperand(in, work.view());
+    return evalOperator(in, work, p);
+}
+
+}  // namespace kel

@@ -1,0 +1,222 @@
+// Operand kinds, string expressions and argument lists.
+#include "expr/operand.h"
+
+#include "driver/messages.h"
+#include "driver/report.h"
+#include "expr/numeric.h"
+#include "expr/scan.h"
+#include "platform/cp866.h"
+#include "store/store.h"
+
+namespace kel {
+
+namespace {
+
+constexpr char kLengthFirst = '\xA4';     // "д" of "длина"
+constexpr char kSubstringFirst = '\xAF';  // "п" of "подстр"
+constexpr std::string_view kSubstring = "подстр"_cp866;
+constexpr std::string_view kSubstringSignature = "snn";
+
+// The position of the ")" that closes the "(" at `open`, or npos.
+std::size_t matchingClose(std::string_view text, std::size_t open) {
+    bool inQuotes = false;
+    unsigned depth = 0;
+    for (std::size_t i = open; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '"') {
+            inQuotes = !inQuotes;
+        } else if (!inQuotes && c == '(') {
+            ++depth;
+        } else if (!inQuotes && c == ')') {
+            if (--depth == 0) return i;
+        }
+    }
+    return std::string_view::npos;
+}
+
+// The substring of "подстр": positions from 1, a start below 1 counts as 1.
+std::string_view substring(std::string_view text, Number startValue, Number countValue) {
+    std::int64_t start = truncateNumber(startValue);
+    std::int64_t count = truncateNumber(countValue);
+    if (start < 1) start = 1;
+    auto size = static_cast<std::int64_t>(text.size());
+    if (start > size || count <= 0) return {};
+    std::int64_t available = size - start + 1;
+    return text.substr(static_cast<std::size_t>(start - 1),
+                       static_cast<std::size_t>(count < available ? count : available));
+}
+
+// The value of one item of a string expression, already classified.
+bool itemValue(Interp& in, const LineText& item, std::string_view& value, ArgValues& args) {
+    std::string_view text = item.view();
+    char first = text.front();
+    if (first == '"') {
+        if (text.back() != '"') {
+            reportError(in, Message::MissingQuote);
+            return false;
+        }
+        value = text.size() >= 2 ? text.substr(1, text.size() - 2) : std::string_view{};
+        return true;
+    }
+    if (first == kSubstringFirst) {
+        if (text.back() != ')' || !startsWith(text, kSubstring)) {
+            reportError(in, Message::SyntaxError);
+            return false;
+        }
+        std::size_t open = text.find('(');
+        if (open == std::string_view::npos) {
+            reportError(in, Message::MissingOpenParen);
+            return false;
+        }
+        LineText list(text.substr(open + 1, text.size() - open - 2));
+        parseArguments(in, list, kSubstringSignature, args);
+        if (in.errorRaised) return false;
+        value = substring(args.argStrings[0].view(), args.argNumbers[0], args.argNumbers[1]);
+        return true;
+    }
+    if (in.operandKind == ExprKind::StringElement) {
+        StrArray* array = findStrArray(in, text);
+        if (array == nullptr) {
+            reportError(in, Message::StringArrayNotFound, text);
+            return false;
+        }
+        if (in.elementIndex < array->low || in.elementIndex > array->high) {
+            reportError(in, Message::IndexOutOfRange);
+            return false;
+        }
+        value = array->elements[in.elementIndex - array->low].view();
+        return true;
+    }
+    StrVar* var = findStrVar(in, text);
+    if (var == nullptr) {
+        reportError(in, Message::StringVariableNotFound, text);
+        return false;
+    }
+    value = var->value.view();
+    return true;
+}
+
+}  // namespace
+
+void classifyOperand(Interp& in, LineText& text, bool cutToName) {
+    unsigned p = findSplitOperator(in, text);
+    if (in.errorRaised) return;
+    classifyWithSplit(in, text, p, cutToName);
+}
+
+void classifyWithSplit(Interp& in, LineText& text, unsigned splitPos, bool cutToName) {
+    if (text.empty()) {
+        reportError(in, Message::SyntaxError);
+        return;
+    }
+    std::string_view view = text.view();
+    std::string_view leading = splitPos == 0 ? view : view.substr(0, splitPos - 1);
+    char first = view.front();
+    if (first == '"' || first == kSubstringFirst) {
+        in.operandKind = ExprKind::StringValue;
+        return;
+    }
+    if (isDigit(first) || first == '(' || first == '+' || first == '-' || first == kLengthFirst) {
+        in.operandKind = ExprKind::NumericValue;
+        return;
+    }
+    if (!isLatinLetter(first)) {
+        reportError(in, Message::SyntaxError);
+        return;
+    }
+    if (leading.empty() || leading.back() != ')') {
+        in.operandKind = (!leading.empty() && leading.back() == '$') ? ExprKind::StringValue
+                                                                       : ExprKind::NumericValue;
+        return;
+    }
+    std::size_t open = view.find('(');
+    if (open == std::string_view::npos) {
+        reportError(in, Message::MissingOpenParen);
+        return;
+    }
+    // Only a single reference, whose first "(" is closed by the ")" ending the
+    // leading part, has an index; "a(i)+a(j)" is classified by its first
+    // operand alone.
+    std::size_t close = leading.size() - 1;
+    if (open < close && matchingClose(leading, open) == close) {
+        Number index = evalNumber(in, view.substr(open + 1, close - open - 1));
+        if (in.errorRaised) return;
+        in.elementIndex = truncateNumber(index);
+    }
+    bool isString = open > 0 && view[open - 1] == '$';
+    if (cutToName) text.keepFront(open);
+    in.operandKind = isString ? ExprKind::StringElement : ExprKind::NumericElement;
+}
+
+void evalString(Interp& in, std::string_view text, StringValue& result) {
+    LineText rest(text);
+    if (rest.empty()) {
+        reportError(in, Message::SyntaxError);
+        return;
+    }
+    result.clear();
+    ArgValues args;
+    while (!rest.empty()) {
+        unsigned p = findSplitOperator(in, rest);
+        if (in.errorRaised) return;
+        LineText item;
+        if (p == 0) {
+            item = rest;
+            rest.clear();
+        } else {
+            if (rest[p - 1] != '+' || p == 2) {
+                reportError(in, Message::BadOperator);
+                return;
+            }
+            item.assign(rest.view().substr(0, p - 1));
+            rest.dropFront(p);
+        }
+        classifyOperand(in, item, true);
+        if (in.errorRaised) return;
+        if (!isStringKind(in.operandKind)) {
+            reportError(in, Message::TypeMismatch);
+            return;
+        }
+        std::string_view value;
+        if (!itemValue(in, item, value, args)) return;
+        result.append(value);
+    }
+}
+
+void parseArguments(Interp& in, LineText& list, std::string_view signature, ArgValues& values) {
+    if (signature.size() > kArgumentSlots) signature = signature.substr(0, kArgumentSlots);
+    std::size_t nextString = 0;
+    std::size_t nextNumber = 0;
+    for (char letter : signature) {
+        if (list.empty()) {
+            reportError(in, Message::TooFewArguments);
+            return;
+        }
+        LineText item;
+        bool got = splitArgument(in, item, list);
+        if (in.errorRaised) return;
+        if (!got) {
+            reportError(in, Message::TooFewArguments);
+            return;
+        }
+        classifyOperand(in, item, false);
+        if (in.errorRaised) return;
+        if (!isStringKind(in.operandKind)) {
+            if (letter != 'n') {
+                reportError(in, Message::TypeMismatch);
+                return;
+            }
+            values.argNumbers[nextNumber++] = evalNumber(in, item.view());
+        } else {
+            if (letter != 's') {
+                reportError(in, Message::TypeMismatch);
+                return;
+            }
+            evalString(in, item.view(), values.argStrings[nextString++]);
+        }
+        if (in.errorRaised) return;
+    }
+    if (!list.empty()) reportError(in, Message::TooManyArguments);
+}
+
+}  // namespace kel

@@ -1,0 +1,36 @@
+// Operand kinds, string expressions and argument lists.
+#pragma once
+
+#include <string_view>
+
+#include "driver/interp.h"
+
+namespace kel {
+
+inline constexpr std::size_t kArgumentSlots = 5;
+
+// The values of one argument list, strings and numbers each in their order.
+struct ArgValues {
+    StringValue argStrings[kArgumentSlots];
+    Number argNumbers[kArgumentSlots];
+};
+
+// Sets operandKind for the text (the kind of its first operand); for an
+// element reference evaluates the index into elementIndex and, with
+// cutToName, cuts the text down to the name. May remove enclosing
+// parentheses from the text.
+void classifyOperand(Interp& in, LineText& text, bool cutToName);
+
+// The same, for a text whose split position findSplitOperator has already
+// given (0: none).
+void classifyWithSplit(Interp& in, LineText& text, unsigned splitPos, bool cutToName);
+
+// The value of a string expression: quoted texts, string variables and
+// elements, "подстр" calls, joined by "+"; at most 255 characters.
+void evalString(Interp& in, std::string_view text, StringValue& result);
+
+// Evaluates the list against a signature of "s" (string) and "n" (number)
+// letters, of which the first 5 are used.
+void parseArguments(Interp& in, LineText& list, std::string_view signature, ArgValues& values);
+
+}  // namespace kel

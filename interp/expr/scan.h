@@ -1,0 +1,20 @@
+// Expression scanning: the operator at which an expression divides, and the
+// first item of an argument list. Both respect quotes and parentheses.
+#pragma once
+
+#include "driver/interp.h"
+
+namespace kel {
+
+// The 1-based position of the operator at which `text` divides into a left
+// and a right operand, 0 when it has none. Five levels are tried, loosest
+// first ("и"/"или", comparisons, + -, * /, ^), the left-most operator of a
+// level wins; enclosing parentheses are removed from `text` on the way.
+// An unmatched ")" reports "Пропущена открывающая скобка".
+unsigned findSplitOperator(Interp& in, LineText& text);
+
+// Moves the first top-level item of `list` into `item`, leaving the rest.
+// True when the item is not empty.
+bool splitArgument(Interp& in, LineText& item, LineText& list);
+
+}  // namespace kel

@@ -1,0 +1,198 @@
+// The console on file descriptors 0 and 1, or in memory for tests.
+#include "platform/console.h"
+
+#include <cerrno>
+#include <cstring>
+#include <langinfo.h>
+#include <locale.h>
+#include <poll.h>
+#include <strings.h>
+#include <unistd.h>
+
+#include "platform/cp866.h"
+#include "platform/process.h"
+
+namespace kel {
+
+namespace {
+
+Encoding encodingOfLocale() {
+    setlocale(LC_CTYPE, "");
+    const char* codeset = nl_langinfo(CODESET);
+    if (codeset != nullptr && (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "utf8") == 0)) {
+        return Encoding::Utf8;
+    }
+    return Encoding::Cp866;
+}
+
+// Waits until a descriptor set to non-blocking by someone else is ready.
+void waitFor(int fd, short events) {
+    pollfd p{fd, events, 0};
+    poll(&p, 1, -1);
+}
+
+void writeAll(Console& console, const char* data, std::size_t size) {
+    if (console.outFd < 0) {
+        if (console.captured != nullptr) console.captured->append(data, size);
+        return;
+    }
+    while (size > 0) {
+        ssize_t n = write(console.outFd, data, size);
+        if (n > 0) {
+            data += n;
+            size -= static_cast<std::size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) {
+            if (interruptRequested()) endOnInterrupt(console);
+            continue;
+        }
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            waitFor(console.outFd, POLLOUT);
+            continue;
+        }
+        if (n < 0 && errno == EPIPE) {
+            // The reader has gone (kel prog | head -1): end quietly.
+            console.pending = 0;
+            _exit(kExitBrokenPipe);
+        }
+        console.pending = 0;
+        failPlatform("ошибка вывода на консоль"_cp866, n < 0 ? errno : EIO);
+    }
+}
+
+// Fills inBuffer; false at the end of the input.
+bool refillInput(Console& console) {
+    console.inStart = 0;
+    console.inEnd = 0;
+    if (console.inFd < 0) {
+        std::size_t n = console.scripted.size() < kConsoleInputSize ? console.scripted.size()
+                                                                     : kConsoleInputSize;
+        std::memcpy(console.inBuffer, console.scripted.data(), n);
+        console.scripted.remove_prefix(n);
+        console.inEnd = n;
+        return n > 0;
+    }
+    for (;;) {
+        ssize_t n = read(console.inFd, console.inBuffer, kConsoleInputSize);
+        if (n > 0) {
+            console.inEnd = static_cast<std::size_t>(n);
+            return true;
+        }
+        if (n == 0) return false;
+        if (errno == EINTR) {
+            if (interruptRequested()) endOnInterrupt(console);
+            continue;
+        }
+        if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            waitFor(console.inFd, POLLIN);
+            continue;
+        }
+        failPlatform("ошибка чтения с консоли"_cp866, errno);
+    }
+}
+
+}  // namespace
+
+void openStandardConsole(Console& console) {
+    console.localeEncoding = encodingOfLocale();
+    console.outFd = STDOUT_FILENO;
+    console.outIsTerminal = isatty(STDOUT_FILENO) == 1;
+    console.outEncoding = console.outIsTerminal ? console.localeEncoding : Encoding::Cp866;
+    console.inFd = STDIN_FILENO;
+    console.inIsTerminal = isatty(STDIN_FILENO) == 1;
+    console.inEncoding = console.inIsTerminal ? console.localeEncoding : Encoding::Cp866;
+}
+
+void openMemoryConsole(Console& console, std::string* out, std::string_view input) {
+    console.outFd = -1;
+    console.captured = out;
+    console.inFd = -1;
+    console.scripted = input;
+}
+
+void setProgramEncoding(Console& console, Encoding programEncoding) {
+    if (!console.outIsTerminal) console.outEncoding = programEncoding;
+    if (!console.inIsTerminal) console.inEncoding = programEncoding;
+}
+
+void consoleFlush(Console& console) {
+    std::size_t n = console.pending;
+    console.pending = 0;
+    if (n > 0) writeAll(console, console.buffer, n);
+}
+
+void consoleWrite(Console& console, std::string_view cp866) {
+    if (interruptRequested()) endOnInterrupt(console);
+    console.column += static_cast<unsigned>(cp866.size());
+    if (console.outEncoding == Encoding::Cp866) {
+        while (!cp866.empty()) {
+            if (console.pending == kConsoleBufferSize) consoleFlush(console);
+            std::size_t room = kConsoleBufferSize - console.pending;
+            std::size_t n = cp866.size() < room ? cp866.size() : room;
+            std::memcpy(console.buffer + console.pending, cp866.data(), n);
+            console.pending += n;
+            cp866.remove_prefix(n);
+        }
+    } else {
+        for (char c : cp866) {
+            if (kConsoleBufferSize - console.pending < kUtf8PerCp866Max) consoleFlush(console);
+            console.pending += encodeUtf8(c, console.buffer + console.pending);
+        }
+    }
+    if (console.outIsTerminal) consoleFlush(console);
+}
+
+void consoleLineEnd(Console& console) {
+    if (interruptRequested()) endOnInterrupt(console);
+    if (console.pending == kConsoleBufferSize) consoleFlush(console);
+    console.buffer[console.pending++] = '\n';
+    console.column = 1;
+    if (console.outIsTerminal) consoleFlush(console);
+}
+
+bool consoleReadLine(Console& console, char* out, std::size_t capacity, std::size_t& length) {
+    consoleFlush(console);
+    length = 0;
+    if (console.inputEnded) return false;
+    // Keep enough raw bytes for `capacity` characters in either encoding,
+    // plus the CR that may stand before the LF.
+    constexpr std::size_t kLineMaxRead = 255;
+    if (capacity > kLineMaxRead) capacity = kLineMaxRead;
+    char raw[4 * kLineMaxRead + 1];
+    const std::size_t rawCapacity =
+        (console.inEncoding == Encoding::Utf8 ? 4 * capacity : capacity) + 1;
+    std::size_t kept = 0;
+    std::size_t lineLength = 0;
+    bool gotAny = false;
+    for (;;) {
+        if (console.inStart == console.inEnd && !refillInput(console)) {
+            console.inputEnded = true;
+            break;
+        }
+        gotAny = true;
+        const char* begin = console.inBuffer + console.inStart;
+        const char* end = console.inBuffer + console.inEnd;
+        const char* lf = static_cast<const char*>(std::memchr(begin, '\n', static_cast<std::size_t>(end - begin)));
+        const char* stop = lf != nullptr ? lf : end;
+        std::size_t n = static_cast<std::size_t>(stop - begin);
+        std::size_t take = rawCapacity - kept < n ? rawCapacity - kept : n;
+        std::memcpy(raw + kept, begin, take);
+        kept += take;
+        lineLength += n;
+        console.inStart += n;
+        if (lf != nullptr) {
+            ++console.inStart;
+            break;
+        }
+    }
+    if (!gotAny) return false;
+    if (lineLength <= kept && kept > 0 && raw[kept - 1] == '\r') --kept;
+    if (console.inEncoding == Encoding::Utf8) kept = decodeUtf8ToCp866({raw, kept}, raw);
+    length = kept < capacity ? kept : capacity;
+    std::memcpy(out, raw, length);
+    console.column = 1;
+    return true;
+}
+
+}  // namespace kel

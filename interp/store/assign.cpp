@@ -1,0 +1,80 @@
+// Assignment.
+#include "store/assign.h"
+
+#include "driver/messages.h"
+#include "driver/report.h"
+#include "expr/operand.h"
+#include "store/store.h"
+
+namespace kel {
+
+namespace {
+
+template <typename Array>
+bool indexInBounds(Interp& in, const Array& array) {
+    if (in.elementIndex < array.low || in.elementIndex > array.high) {
+        reportError(in, Message::IndexOutOfRange);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void assignNumber(Interp& in, std::string_view target, Number value) {
+    LineText name(target);
+    classifyOperand(in, name, true);
+    if (in.errorRaised) return;
+    switch (in.operandKind) {
+        case ExprKind::NumericValue: {
+            NumVar* var = findNumVar(in, name.view());
+            if (var == nullptr) {
+                if (!checkNameLength(in, name.view())) return;
+                var = createNumVar(in, name.view());
+            }
+            var->value = value;
+            return;
+        }
+        case ExprKind::NumericElement: {
+            NumArray* array = findNumArray(in, name.view());
+            if (array == nullptr) {
+                reportError(in, Message::ArrayNotDeclared, name.view());
+                return;
+            }
+            if (!indexInBounds(in, *array)) return;
+            array->elements[in.elementIndex - array->low] = value;
+            return;
+        }
+        case ExprKind::StringValue:
+        case ExprKind::StringElement:
+            reportError(in, Message::TypeMismatch);
+            return;
+    }
+}
+
+void assignString(Interp& in, std::string_view target, std::string_view value) {
+    LineText name(target);
+    classifyOperand(in, name, true);
+    if (in.errorRaised) return;
+    std::string_view asWritten = name.view();
+    std::string_view stored = asWritten;
+    if (!stored.empty() && stored.back() == '$') stored.remove_suffix(1);
+    if (in.operandKind == ExprKind::StringElement) {
+        StrArray* array = findStrArray(in, stored);
+        if (array == nullptr) {
+            reportError(in, Message::StringArrayNotDeclared, stored);
+            return;
+        }
+        if (!indexInBounds(in, *array)) return;
+        array->elements[in.elementIndex - array->low].assign(value);
+        return;
+    }
+    StrVar* var = findStrVar(in, stored);
+    if (var == nullptr) {
+        if (!checkNameLength(in, asWritten)) return;
+        var = createStrVar(in, stored);
+    }
+    var->value.assign(value);
+}
+
+}  // namespace kel

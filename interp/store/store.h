@@ -1,0 +1,63 @@
+// The variable and array store: four singly linked lists in Interp, newest
+// record first, and the declaration of arrays.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "driver/interp.h"
+
+namespace kel {
+
+inline constexpr int kArrayLowMax = 254;
+inline constexpr int kArrayHighMax = 255;
+
+struct NumVar {
+    Name name;
+    Number value;
+    NumVar* next;
+};
+
+struct StrVar {
+    Name name;  // without the "$"
+    StringValue value;
+    StrVar* next;
+};
+
+struct NumArray {
+    Name name;
+    std::uint8_t low;
+    std::uint8_t high;
+    Number* elements;  // element i at i - low
+    NumArray* next;
+};
+
+struct StrArray {
+    Name name;  // without the "$"
+    std::uint8_t low;
+    std::uint8_t high;
+    StringValue* elements;
+    StrArray* next;
+};
+
+// The lookups: the newest record of that name, or nullptr. The string
+// lookups take the name with or without its trailing "$".
+NumVar* findNumVar(Interp& in, std::string_view name);
+StrVar* findStrVar(Interp& in, std::string_view name);
+NumArray* findNumArray(Interp& in, std::string_view name);
+StrArray* findStrArray(Interp& in, std::string_view name);
+
+// Whether a name fits the 5 characters a stored name holds ("$" not counted);
+// a longer one is reported with the name as written.
+bool checkNameLength(Interp& in, std::string_view nameAsWritten);
+
+// Creating variables: the new record heads its list.
+NumVar* createNumVar(Interp& in, std::string_view name);
+StrVar* createStrVar(Interp& in, std::string_view name);
+
+// Executes a declaration "[name(lo..hi)]" or "[name$(lo..hi)]".
+void declareArray(Interp& in, LineText& text);
+
+void releaseStores(Interp& in);
+
+}  // namespace kel

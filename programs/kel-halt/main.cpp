@@ -1,0 +1,18 @@
+// kel-halt: runs the program file and ends at the first error with status 1;
+// never writes the end banner.
+#include "driver/entry.h"
+#include "driver/run.h"
+#include "platform/process.h"
+
+namespace {
+
+[[noreturn]] void haltOnReport(kel::Interp& in) { kel::endProcess(*in.console, 1); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    kel::Session& session = kel::startSession(kel::Edition::KelHalt);
+    session.interp.onReport = haltOnReport;
+    kel::runProgram(session.interp, kel::programArgument(argc, argv));
+    kel::endProcess(session.console, 0);
+}

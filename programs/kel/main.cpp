@@ -1,0 +1,12 @@
+// kel: runs the program file, reports the first error, always ends with the
+// end banner and status 0.
+#include "driver/entry.h"
+#include "driver/run.h"
+#include "platform/process.h"
+
+int main(int argc, char** argv) {
+    kel::Session& session = kel::startSession(kel::Edition::Kel);
+    kel::runProgram(session.interp, kel::programArgument(argc, argv));
+    kel::writeEndBanner(session);
+    kel::endProcess(session.console, 0);
+}
