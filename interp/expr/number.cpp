@@ -1,0 +1,571 @@
+// Number: exact 40-bit arithmetic carried in doubles, its text forms, the random source.
+#include "expr/number.h"
+
+#include <bit>
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace kel {
+namespace {
+
+// The arithmetic below relies on every double operation being one IEEE
+// round-to-nearest-even step in binary64, with nothing kept in wider registers.
+static_assert(std::numeric_limits<double>::is_iec559 && FLT_EVAL_METHOD == 0,
+              "Number needs IEEE binary64 arithmetic without excess precision");
+
+using u128 = unsigned __int128;
+
+// A Number inside a double: the 53-bit significand ends in 13 zero bits.
+constexpr int kDoubleFractionBits = 52;
+constexpr int kExponentBias = 1023;
+constexpr int kDroppedBits = kDoubleFractionBits + 1 - kNumberBits;
+constexpr std::uint64_t kSignBit = std::uint64_t{1} << 63;
+constexpr std::uint64_t kFractionMask = (std::uint64_t{1} << kDoubleFractionBits) - 1;
+constexpr std::uint64_t kHiddenBit = std::uint64_t{1} << kDoubleFractionBits;
+constexpr std::uint64_t kDroppedMask = (std::uint64_t{1} << kDroppedBits) - 1;
+constexpr std::uint64_t kHalfDropped = std::uint64_t{1} << (kDroppedBits - 1);
+constexpr std::uint64_t kInfinityBits = std::uint64_t{0x7ff} << kDoubleFractionBits;
+constexpr std::uint64_t kSmallestBits = std::uint64_t(kExponentBias + kNumberMinExponent)
+                                        << kDoubleFractionBits;
+constexpr std::uint64_t kLargestBits =
+    (std::uint64_t(kExponentBias + kNumberMaxExponent) << kDoubleFractionBits) |
+    (kFractionMask & ~kDroppedMask);
+constexpr std::uint64_t kTopSignificand = std::uint64_t{1} << (kNumberBits - 1);  // 2^39
+
+inline std::uint64_t bitsOf(double d) { return std::bit_cast<std::uint64_t>(d); }
+inline double fromBits(std::uint64_t b) { return std::bit_cast<double>(b); }
+
+// |x| = sig * 2^exp with sig the full 53-bit significand of a nonzero finite double.
+struct DoubleParts {
+    std::uint64_t sig;
+    int exp;
+};
+inline DoubleParts partsOf(double x) {
+    std::uint64_t b = bitsOf(x);
+    return {(b & kFractionMask) | kHiddenBit,
+            int((b >> kDoubleFractionBits) & 0x7ff) - kExponentBias - kDoubleFractionBits};
+}
+
+// A magnitude already rounded to 40 bits, checked against the range of Numbers.
+inline Number settle(std::uint64_t sign, std::uint64_t magnitude) {
+    if (magnitude - kSmallestBits <= kLargestBits - kSmallestBits) {
+        return Number(fromBits(sign | magnitude));
+    }
+    if (magnitude > kLargestBits) return Number(fromBits(sign | kInfinityBits));
+    return Number();
+}
+
+// True when the double p lies exactly halfway between two neighbouring
+// 40-bit values of its binade.
+inline bool fallsOnMidpoint(double p) { return (bitsOf(p) & kDroppedMask) == kHalfDropped; }
+
+// p is the double nearest to an exact result r (one round-to-nearest step).
+// Every Number and every midpoint between two Numbers is a double, so unless p
+// itself is such a midpoint, r and p round to the same Number. On a midpoint
+// the caller's awayFromZero() decides: it tells whether |r| >= |p|.
+template <class AwayFromZero>
+inline Number roundToNumber(double p, AwayFromZero awayFromZero) {
+    std::uint64_t bits = bitsOf(p);
+    std::uint64_t sign = bits & kSignBit;
+    std::uint64_t magnitude = bits ^ sign;
+    if ((magnitude & kDroppedMask) != kHalfDropped) [[likely]] {
+        magnitude = (magnitude + kHalfDropped) & ~kDroppedMask;
+    } else {
+        magnitude = awayFromZero() ? magnitude + kHalfDropped : magnitude - kHalfDropped;
+    }
+    return settle(sign, magnitude);
+}
+
+// floorValue = floor(|r| / 2^exp) for an exact result r, with at least 41
+// significant bits. Since a tie goes away from zero, the first dropped bit
+// alone decides the rounding, so the floor loses nothing that matters.
+Number numberFromScaled(bool negative, std::uint64_t floorValue, int exp) {
+    int length = std::bit_width(floorValue);
+    int dropped = length - (kNumberBits + 1);
+    std::uint64_t rounded = ((floorValue >> dropped) + 1) >> 1;  // 2^39 .. 2^40
+    int binade = exp + dropped + kNumberBits;                    // 2^binade <= |value|
+    if (rounded >> kNumberBits) {
+        rounded >>= 1;
+        ++binade;
+    }
+    if (binade > kNumberMaxExponent) return Number(fromBits((negative ? kSignBit : 0) | kInfinityBits));
+    if (binade < kNumberMinExponent) return Number();
+    std::uint64_t bits = (negative ? kSignBit : 0) |
+                         (std::uint64_t(binade + kExponentBias) << kDoubleFractionBits) |
+                         ((rounded - kTopSignificand) << kDroppedBits);
+    return Number(fromBits(bits));
+}
+
+Number numberFromLongDouble(long double v) {
+    if (v == 0) return Number();
+    int exp = 0;
+    long double fraction = std::frexp(std::fabs(v), &exp);  // [0.5, 1)
+    auto floorValue = static_cast<std::uint64_t>(std::ldexp(fraction, 64));
+    return numberFromScaled(v < 0, floorValue, exp - 64);
+}
+
+constexpr std::uint64_t kPow10[20] = {1ull,
+                                      10ull,
+                                      100ull,
+                                      1000ull,
+                                      10000ull,
+                                      100000ull,
+                                      1000000ull,
+                                      10000000ull,
+                                      100000000ull,
+                                      1000000000ull,
+                                      10000000000ull,
+                                      100000000000ull,
+                                      1000000000000ull,
+                                      10000000000000ull,
+                                      100000000000000ull,
+                                      1000000000000000ull,
+                                      10000000000000000ull,
+                                      100000000000000000ull,
+                                      1000000000000000000ull,
+                                      10000000000000000000ull};
+
+constexpr double kPow10Exact[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                    1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                    1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr int kMaxExactPow10 = 22;
+
+constexpr u128 pow10Wide(int n) {
+    u128 v = 1;
+    for (int i = 0; i < n; ++i) v *= 10;
+    return v;
+}
+
+// ---- Reading ----------------------------------------------------------------
+
+// The largest exponent that may be written after "E".
+constexpr int kMaxWrittenExponent = 63;
+
+// A natural number of up to 384 bits: enough for the whole number of a valid
+// text times the power of ten that can still give a Number (see parseNumber).
+struct BigNat {
+    static constexpr int kLimbs = 6;
+    std::uint64_t limb[kLimbs] = {};  // least significant first
+
+    explicit BigNat(u128 v) {
+        limb[0] = std::uint64_t(v);
+        limb[1] = std::uint64_t(v >> 64);
+    }
+    void multiply(std::uint64_t f) {
+        u128 carry = 0;
+        for (auto& l : limb) {
+            u128 t = u128(l) * f + carry;
+            l = std::uint64_t(t);
+            carry = t >> 64;
+        }
+    }
+    void multiplyPow10(int n) {
+        for (; n >= 19; n -= 19) multiply(kPow10[19]);
+        multiply(kPow10[n]);
+    }
+    int bitLength() const {
+        for (int i = kLimbs - 1; i >= 0; --i) {
+            if (limb[i]) return i * 64 + std::bit_width(limb[i]);
+        }
+        return 0;
+    }
+    void shiftLeft(int n) {
+        int words = n / 64, bits = n % 64;
+        for (int i = kLimbs - 1; i >= 0; --i) {
+            std::uint64_t hi = i - words >= 0 ? limb[i - words] : 0;
+            std::uint64_t lo = i - words - 1 >= 0 ? limb[i - words - 1] : 0;
+            limb[i] = bits ? (hi << bits) | (lo >> (64 - bits)) : hi;
+        }
+    }
+    bool atLeast(const BigNat& o) const {
+        for (int i = kLimbs - 1; i >= 0; --i) {
+            if (limb[i] != o.limb[i]) return limb[i] > o.limb[i];
+        }
+        return true;
+    }
+    void subtract(const BigNat& o) {
+        std::uint64_t borrow = 0;
+        for (int i = 0; i < kLimbs; ++i) {
+            std::uint64_t d = limb[i] - o.limb[i];
+            std::uint64_t b = (limb[i] < o.limb[i]) | (d < borrow);
+            limb[i] = d - borrow;
+            borrow = b;
+        }
+    }
+};
+
+// The Number nearest to num / den (both nonzero), by binary long division.
+Number quotientToNumber(bool negative, BigNat num, BigNat den) {
+    int shift = num.bitLength() - den.bitLength();
+    if (shift > 0) den.shiftLeft(shift);
+    if (shift < 0) num.shiftLeft(-shift);
+    if (!num.atLeast(den)) {
+        num.shiftLeft(1);
+        --shift;
+    }
+    // Now den <= num < 2 den, and the quotient sought is num / den * 2^shift.
+    std::uint64_t floorValue = 0;
+    for (int i = 0; i <= kNumberBits; ++i) {
+        floorValue <<= 1;
+        if (num.atLeast(den)) {
+            num.subtract(den);
+            floorValue |= 1;
+        }
+        num.shiftLeft(1);
+    }
+    return numberFromScaled(negative, floorValue, shift - kNumberBits);
+}
+
+inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// ---- Writing ----------------------------------------------------------------
+
+constexpr int kDecimals = 11;            // digits after the point
+constexpr int kSignificantDigits = 11;   // digits kept at most
+constexpr std::size_t kZeroTextLength = 13;  // "0.00000000000"
+constexpr char kZeros[] = "000000000000000000000000000000000000000000";
+
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Writes v in decimal so that it ends just before `end`; returns its first character.
+char* writeDigitsBackward(std::uint64_t v, char* end) {
+    while (v >= 100) {
+        end -= 2;
+        std::memcpy(end, kDigitPairs + 2 * (v % 100), 2);
+        v /= 100;
+    }
+    if (v >= 10) {
+        end -= 2;
+        std::memcpy(end, kDigitPairs + 2 * v, 2);
+    } else {
+        *--end = char('0' + v);
+    }
+    return end;
+}
+
+// floor(log10 v) for v >= 1.
+int decimalExponent(u128 v) {
+    static constexpr auto kWide = [] {
+        struct Table {
+            u128 p[39];
+        } t{};
+        for (int i = 0; i < 39; ++i) t.p[i] = pow10Wide(i);
+        return t;
+    }();
+    int length = std::uint64_t(v >> 64) ? 128 - std::countl_zero(std::uint64_t(v >> 64))
+                                        : 64 - std::countl_zero(std::uint64_t(v));
+    int e = ((length - 1) * 1233) >> 12;  // floor((length - 1) * log10(2))
+    if (e + 1 < 39 && v >= kWide.p[e + 1]) ++e;
+    return e;
+}
+
+// |x| (given by its magnitude bits) rounded half up to the output's digits:
+// the kept value is kept * 10^quantum. The quantum is 10^(E - 10) for 11
+// significant digits, but never below 10^-11, the last decimal written.
+void roundForOutput(std::uint64_t magnitude, std::uint64_t& kept, int& quantum) {
+    std::uint64_t m = ((magnitude & kFractionMask) | kHiddenBit) >> kDroppedBits;
+    int e = int(magnitude >> kDoubleFractionBits) - kExponentBias - (kNumberBits - 1);
+    // |x| = m * 2^e with m of 40 bits.
+    constexpr int kNegligible = -100;  // below 2^-60: far under half of 10^-11
+    quantum = -kDecimals;
+    if (magnitude == 0 || e < kNegligible) {
+        kept = 0;
+        return;
+    }
+    if (e >= 0) {
+        u128 whole = u128(m) << e;  // >= 2^39, so at least 12 digits
+        quantum = decimalExponent(whole) - (kSignificantDigits - 1);
+        u128 unit = pow10Wide(quantum);
+        if (whole >> 64) {
+            kept = std::uint64_t((whole + unit / 2) / unit);
+        } else {
+            kept = (std::uint64_t(whole) + std::uint64_t(unit / 2)) / std::uint64_t(unit);
+        }
+        return;
+    }
+    int s = -e;
+    u128 half = u128(1) << (s - 1);
+    std::uint64_t integerDigits = s < kNumberBits ? m >> s : 0;
+    if (integerDigits) {
+        quantum = decimalExponent(integerDigits) - (kSignificantDigits - 1);
+        if (quantum >= 0) {  // |x| < 2^40, so at most 10^2 here
+            std::uint64_t unit = kPow10[quantum] << s;
+            kept = (m + unit / 2) / unit;
+            return;
+        }
+    }
+    kept = std::uint64_t((u128(m) * kPow10[-quantum] + half) >> s);
+}
+
+// ---- Random source ----------------------------------------------------------
+
+std::uint64_t nextRandom(RandomSource& source) {
+    // splitmix64
+    std::uint64_t z = (source.state += 0x9e3779b97f4a7c15ull);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+    return z ^ (z >> 31);
+}
+
+}  // namespace
+
+bool isOverflow(Number x) { return (bitsOf(x.value) & kInfinityBits) == kInfinityBits; }
+
+// ---- Arithmetic -------------------------------------------------------------
+
+Number operator+(Number a, Number b) {
+    double sum = a.value + b.value;
+    return roundToNumber(sum, [&] {
+        // TwoSum: a + b = sum + error exactly.
+        double bPart = sum - a.value;
+        double error = (a.value - (sum - bPart)) + (b.value - bPart);
+        return error == 0.0 || std::signbit(error) == std::signbit(sum);
+    });
+}
+
+Number operator-(Number a, Number b) { return a + Number(-b.value); }
+
+Number operator*(Number a, Number b) {
+    double product = a.value * b.value;
+    return roundToNumber(product, [&] {
+        DoubleParts pa = partsOf(a.value), pb = partsOf(b.value), pp = partsOf(product);
+        u128 exact = u128(pa.sig >> kDroppedBits) * (pb.sig >> kDroppedBits);
+        int shift = pp.exp - (pa.exp + pb.exp + 2 * kDroppedBits);
+        return exact >= (u128(pp.sig) << shift);
+    });
+}
+
+Number operator/(Number a, Number b) {
+    double quotient = a.value / b.value;
+    return roundToNumber(quotient, [&] {
+        // |a / b| >= |quotient| exactly when |a| >= |quotient| * |b|.
+        DoubleParts pa = partsOf(a.value), pb = partsOf(b.value), pq = partsOf(quotient);
+        u128 product = u128(pq.sig) * (pb.sig >> kDroppedBits);
+        int shift = pa.exp - pq.exp - pb.exp;
+        return (u128(pa.sig >> kDroppedBits) << shift) >= product;
+    });
+}
+
+// ---- Standard functions -----------------------------------------------------
+
+Number sinNumber(Number x) { return numberFromLongDouble(std::sin(static_cast<long double>(x.value))); }
+
+Number cosNumber(Number x) { return numberFromLongDouble(std::cos(static_cast<long double>(x.value))); }
+
+Number lnNumber(Number x) { return numberFromLongDouble(std::log(static_cast<long double>(x.value))); }
+
+Number expNumber(Number x) {
+    // e^89 is beyond the largest Number and e^-90 below half the smallest.
+    if (x.value > 89) return Number(fromBits(kInfinityBits));
+    if (x.value < -90) return Number();
+    return numberFromLongDouble(std::exp(static_cast<long double>(x.value)));
+}
+
+Number sqrtNumber(Number x) {
+    if (!(x.value > 0)) return Number();
+    DoubleParts p = partsOf(x.value);
+    std::uint64_t m = p.sig >> kDroppedBits;
+    int e = p.exp + kDroppedBits;  // x = m * 2^e
+    if (e % 2 != 0) {
+        m <<= 1;
+        --e;
+    }
+    // sqrt(x) = sqrt(m * 2^42) * 2^(e/2 - 21), and the integer square root of
+    // m * 2^42 has 41 or 42 bits.
+    constexpr int kScale = 42;
+    u128 scaled = u128(m) << kScale;
+    auto root = static_cast<std::uint64_t>(std::sqrt(static_cast<double>(scaled)));
+    while (u128(root) * root > scaled) --root;
+    while (u128(root + 1) * (root + 1) <= scaled) ++root;
+    return numberFromScaled(false, root, e / 2 - kScale / 2);
+}
+
+// ---- Conversions ------------------------------------------------------------
+
+Number integerPart(Number x) {
+    constexpr double kAllInteger = 0x1p40;  // from here on every Number is whole
+    if (!(std::fabs(x.value) < kAllInteger)) return x;
+    return Number(static_cast<double>(static_cast<std::int64_t>(x.value)));
+}
+
+Number numberFromInt(std::int64_t i) {
+    std::uint64_t magnitude = i < 0 ? 0 - std::uint64_t(i) : std::uint64_t(i);
+    if (magnitude < (std::uint64_t{1} << kNumberBits)) return Number(static_cast<double>(i));
+    return numberFromScaled(i < 0, magnitude, 0);
+}
+
+std::int32_t truncateNumber(Number x) {
+    constexpr auto kMax = std::numeric_limits<std::int32_t>::max();
+    constexpr auto kMin = std::numeric_limits<std::int32_t>::min();
+    if (x.value >= kMax) return kMax;
+    if (x.value <= kMin) return kMin;
+    return static_cast<std::int32_t>(x.value);
+}
+
+bool parseNumber(std::string_view text, Number& out) {
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p != end && *p == ' ') ++p;
+    bool negative = false;
+    if (p != end && (*p == '+' || *p == '-')) {
+        negative = *p == '-';
+        ++p;
+    }
+
+    // The digits before and after the point, read as one whole number; the
+    // first 19 significant ones are gathered here for the common short texts.
+    constexpr int kFastDigits = 19;
+    std::uint64_t whole = 0;
+    std::size_t significant = 0;
+    auto take = [&](char c) {
+        unsigned d = unsigned(c - '0');
+        if (significant == 0 && d == 0) return;
+        if (significant < kFastDigits) whole = whole * 10 + d;
+        ++significant;
+    };
+    const char* const intBegin = p;
+    while (p != end && isDigit(*p)) take(*p++);
+    const char* const intEnd = p;
+    const char* fracBegin = p;
+    const char* fracEnd = p;
+    if (p != end && *p == '.') {
+        fracBegin = ++p;
+        while (p != end && isDigit(*p)) take(*p++);
+        fracEnd = p;
+    } else if (intEnd == intBegin) {
+        return false;
+    }
+    int exponent = 0;
+    if (p != end && (*p == 'E' || *p == 'e')) {
+        ++p;
+        bool exponentNegative = false;
+        if (p != end && (*p == '+' || *p == '-')) {
+            exponentNegative = *p == '-';
+            ++p;
+        }
+        if (p == end || !isDigit(*p)) return false;
+        for (; p != end && isDigit(*p); ++p) {
+            if (exponent <= kMaxWrittenExponent) exponent = exponent * 10 + (*p - '0');
+        }
+        if (exponent > kMaxWrittenExponent) return false;
+        if (exponentNegative) exponent = -exponent;
+    }
+    if (p != end) return false;
+
+    // value = whole * 10^power
+    std::int64_t power = std::int64_t(exponent) - (fracEnd - fracBegin);
+
+    // A whole number of at most 53 bits and a power of ten that is itself a
+    // double give the double nearest to the value in one step; the value then
+    // lies well inside the range of Numbers.
+    constexpr std::uint64_t kExactWhole = std::uint64_t{1} << 53;
+    if (significant <= std::size_t(kFastDigits) && whole <= kExactWhole &&
+        power >= -kMaxExactPow10 && power <= kMaxExactPow10) {
+        double w = static_cast<double>(whole);
+        double nearest = power >= 0 ? w * kPow10Exact[power] : w / kPow10Exact[-power];
+        if (!fallsOnMidpoint(nearest)) {
+            Number v = roundToNumber(nearest, [] { return true; });
+            out = negative ? -v : v;
+            return true;
+        }
+    }
+
+    // Exact path. A whole number that rounds above the largest Number makes
+    // the text invalid, and such a number fails here at the latest when the
+    // next digit would no longer fit in 128 bits.
+    constexpr u128 kWholeLimit = u128((std::uint64_t{1} << (kNumberBits + 1)) - 1)
+                                 << (kNumberMaxExponent + 1 - kNumberBits);
+    u128 wide = 0;
+    auto gather = [&wide](const char* from, const char* to) {
+        for (; from != to; ++from) {
+            unsigned d = unsigned(*from - '0');
+            if (wide > (~u128(0) - d) / 10) return false;
+            wide = wide * 10 + d;
+        }
+        return true;
+    };
+    if (!gather(intBegin, intEnd) || !gather(fracBegin, fracEnd)) return false;
+    if (wide >= kWholeLimit) return false;
+    if (wide == 0) {
+        out = Number();
+        return true;
+    }
+    // whole >= 1 and whole < 2^127: 10^39 already exceeds the largest Number,
+    // and below whole / 10^77 < 2^-129 everything rounds to 0.
+    constexpr int kTooLargePower = 39;
+    constexpr int kVanishingPower = -77;
+    if (power >= kTooLargePower) return false;
+    if (power <= kVanishingPower) {
+        out = Number();
+        return true;
+    }
+    BigNat num(wide), den(1);
+    if (power > 0) num.multiplyPow10(int(power));
+    if (power < 0) den.multiplyPow10(int(-power));
+    Number v = quotientToNumber(negative, num, den);
+    if (isOverflow(v)) return false;
+    out = v;
+    return true;
+}
+
+std::size_t formatNumber(Number x, char* out) {
+    std::uint64_t bits = bitsOf(x.value);
+    if (bits == 0) {
+        std::memcpy(out, "0.00000000000", kZeroTextLength);
+        return kZeroTextLength;
+    }
+    char* p = out;
+    if (bits & kSignBit) *p++ = '-';
+    std::uint64_t kept = 0;
+    int quantum = 0;
+    roundForOutput(bits & ~kSignBit, kept, quantum);
+
+    char buffer[24];
+    char* const digitsEnd = buffer + sizeof buffer;
+    char* digits = writeDigitsBackward(kept, digitsEnd);
+    int count = int(digitsEnd - digits);
+    int decimals = quantum < 0 ? -quantum : 0;  // kept digits after the point
+    if (count > decimals) {
+        int integerDigits = count - decimals;
+        std::memcpy(p, digits, std::size_t(integerDigits));
+        p += integerDigits;
+        if (quantum > 0) {
+            std::memcpy(p, kZeros, std::size_t(quantum));
+            p += quantum;
+        }
+        digits += integerDigits;
+        count = decimals;
+        *p++ = '.';
+    } else {
+        std::memcpy(p, "0.", 2);
+        p += 2;
+        std::memcpy(p, kZeros, std::size_t(decimals - count));
+        p += decimals - count;
+    }
+    std::memcpy(p, digits, std::size_t(count));
+    p += count;
+    std::memcpy(p, kZeros, std::size_t(kDecimals - decimals));
+    p += kDecimals - decimals;
+    return std::size_t(p - out);
+}
+
+// ---- Random source ----------------------------------------------------------
+
+void seedRandom(RandomSource& source, std::uint64_t seed) { source.state = seed; }
+
+int randomInt(RandomSource& source) {
+    // The top 16 bits of a draw are uniform over 0 .. 65535; the one value
+    // beyond the range is drawn again rather than folded, which would favour 0.
+    constexpr int kDrawBits = 16;
+    for (;;) {
+        auto v = static_cast<int>(nextRandom(source) >> (64 - kDrawBits));
+        if (v <= kRandomIntMax) return v;
+    }
+}
+
+}  // namespace kel
