@@ -1,0 +1,80 @@
+// Number: the language's one numeric type, a 48-bit binary floating-point
+// value (40 significant bits), with its text forms and the random source.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace kel {
+
+// The value is carried in a double. Every Number (zero, or 40 significant
+// bits with a magnitude from 2^-128 to (2 - 2^-39) * 2^126) is exactly a
+// double, and every operation below rounds its exact result once, to the
+// nearest Number, a tie going away from zero. A nonzero result below the
+// smallest magnitude becomes 0. A result whose rounded magnitude exceeds the
+// largest Number is an overflow: the operation then returns a value for
+// which isOverflow() is true; callers test it right away and report, and such
+// a value is never stored or used further.
+struct Number {
+    double value = 0.0;
+
+    constexpr Number() = default;
+    // Only for values already known to be exact Numbers (small integers,
+    // powers of two, results of the operations below).
+    constexpr explicit Number(double exact) : value(exact) {}
+
+    friend constexpr bool operator==(Number a, Number b) { return a.value == b.value; }
+    friend constexpr auto operator<=>(Number a, Number b) { return a.value <=> b.value; }
+};
+
+inline constexpr int kNumberBits = 40;        // significant bits
+inline constexpr int kNumberMinExponent = -128;  // smallest magnitude 2^-128
+inline constexpr int kNumberMaxExponent = 126;   // largest is (2 - 2^-39) * 2^126
+
+bool isOverflow(Number x);
+
+// Negation is exact; the negation of 0 is 0.
+constexpr Number operator-(Number x) { return Number(x.value == 0.0 ? 0.0 : -x.value); }
+
+Number operator+(Number a, Number b);
+Number operator-(Number a, Number b);
+Number operator*(Number a, Number b);
+Number operator/(Number a, Number b);  // b is not 0: callers report division by zero
+
+// Standard functions, computed in higher precision and rounded once.
+Number sinNumber(Number x);
+Number cosNumber(Number x);
+Number sqrtNumber(Number x);  // x >= 0
+Number lnNumber(Number x);    // x > 0
+Number expNumber(Number x);   // may overflow; tiny results become 0
+
+// "int": the value truncated toward zero, still a Number (int(-0.5) is 0).
+Number integerPart(Number x);
+
+// Exact for every integer of at most 40 significant bits (all 32-bit values).
+Number numberFromInt(std::int64_t i);
+
+// Toward zero, saturating at the signed 32-bit limits.
+std::int32_t truncateNumber(Number x);
+
+// Reads a written number: blanks in front, a sign, digits, a point, digits,
+// an exponent from -63 to 63, nothing after. False for anything else and for
+// values too large for a Number.
+bool parseNumber(std::string_view text, Number& out);
+
+// The fixed-point form of x with 11 significant digits but no more than 11
+// decimals, never an exponent: "2.00000000000", "-0.00000000000". Writes at
+// most kFormattedNumberMax characters into out and returns how many.
+inline constexpr std::size_t kFormattedNumberMax = 52;
+std::size_t formatNumber(Number x, char* out);
+
+// The pseudo-random source behind "rnd": uniform integers 0 .. 65534.
+struct RandomSource {
+    std::uint64_t state = 0;
+};
+inline constexpr int kRandomIntMax = 65534;
+void seedRandom(RandomSource& source, std::uint64_t seed);
+int randomInt(RandomSource& source);
+
+}  // namespace kel
