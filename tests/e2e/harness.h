@@ -1,0 +1,43 @@
+// Running the built kel and kel-halt as a user does: a program file, bytes
+// on standard input, the exact bytes of standard output and the status.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace kel::test {
+
+struct RunResult {
+    std::string out;
+    std::string err;
+    int status = -1;  // exit status, or 128 + signal
+    bool timedOut = false;
+};
+
+// Runs `binary` with `args`, feeding `input` on standard input.
+RunResult runBinary(const std::string& binary, const std::vector<std::string>& args,
+                    const std::string& input, int timeoutSeconds = 20);
+
+// UTF-8 to code page 866 and back (glibc's iconv, independent of kel's own
+// tables).
+std::string toCp866(const std::string& utf8);
+std::string fromCp866(const std::string& cp866);
+
+// LF line ends to CR LF.
+std::string withCrLf(const std::string& text);
+
+bool hasNonAscii(const std::string& text);
+
+// A file in a temporary folder of this test process, removed at exit.
+std::string writeTempFile(const std::string& name, const std::string& bytes);
+
+inline const std::string kKel = KEL_BIN;
+inline const std::string kKelHalt = KEL_HALT_BIN;
+
+// The output of kel around the program's own: banner and end banner.
+inline std::string kelOutput(const std::string& middle) {
+    return "---------\n" + middle + "\nEnd of program\n";
+}
+inline std::string haltOutput(const std::string& middle) { return "---------\n" + middle; }
+
+}  // namespace kel::test
