@@ -201,7 +201,7 @@ void runProgramBytes(Interp& in, std::string_view bytes) {
     beginRun(in);
     ProgramBytes copy{static_cast<char*>(std::malloc(bytes.empty() ? 1 : bytes.size())), bytes.size()};
     if (copy.data == nullptr) failOutOfMemory();
-    std::memcpy(copy.data, bytes.data(), bytes.size());
+    if (!bytes.empty()) std::memcpy(copy.data, bytes.data(), bytes.size());
     loadAndRun(in, copy);
 }
 

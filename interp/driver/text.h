@@ -40,13 +40,13 @@ struct ShortText {
     void clear() { length = 0; }
     void assign(std::string_view text) {
         std::size_t n = text.size() < Capacity ? text.size() : Capacity;
-        std::memmove(chars, text.data(), n);
+        if (n > 0) std::memmove(chars, text.data(), n);
         length = static_cast<std::uint8_t>(n);
     }
     void append(std::string_view text) {
         std::size_t room = Capacity - length;
         std::size_t n = text.size() < room ? text.size() : room;
-        std::memcpy(chars + length, text.data(), n);
+        if (n > 0) std::memcpy(chars + length, text.data(), n);
         length = static_cast<std::uint8_t>(length + n);
     }
     // Drops the first `count` characters.

@@ -68,7 +68,7 @@ bool refillInput(Console& console) {
     if (console.inFd < 0) {
         std::size_t n = console.scripted.size() < kConsoleInputSize ? console.scripted.size()
                                                                      : kConsoleInputSize;
-        std::memcpy(console.inBuffer, console.scripted.data(), n);
+        if (n > 0) std::memcpy(console.inBuffer, console.scripted.data(), n);
         console.scripted.remove_prefix(n);
         console.inEnd = n;
         return n > 0;

@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <iconv.h>
 #include <poll.h>
 #include <spawn.h>
 #include <stdexcept>
@@ -21,21 +20,6 @@ extern char** environ;
 namespace kel::test {
 
 namespace {
-
-std::string convert(const std::string& text, const char* to, const char* from) {
-    iconv_t cd = iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("iconv_open failed");
-    std::string out(text.size() * 4 + 16, '\0');
-    char* inPtr = const_cast<char*>(text.data());
-    std::size_t inLeft = text.size();
-    char* outPtr = out.data();
-    std::size_t outLeft = out.size();
-    std::size_t r = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
-    iconv_close(cd);
-    if (r == static_cast<std::size_t>(-1)) throw std::runtime_error("text has no code page 866 form: " + text);
-    out.resize(out.size() - outLeft);
-    return out;
-}
 
 const std::string& tempDir() {
     static const std::string dir = [] {
@@ -57,9 +41,6 @@ double now() {
 }
 
 }  // namespace
-
-std::string toCp866(const std::string& utf8) { return convert(utf8, "CP866", "UTF-8"); }
-std::string fromCp866(const std::string& cp866) { return convert(cp866, "UTF-8", "CP866"); }
 
 std::string withCrLf(const std::string& text) {
     std::string out;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "support/cp866.h"
+
 namespace kel::test {
 
 struct RunResult {
@@ -17,11 +19,6 @@ struct RunResult {
 // Runs `binary` with `args`, feeding `input` on standard input.
 RunResult runBinary(const std::string& binary, const std::vector<std::string>& args,
                     const std::string& input, int timeoutSeconds = 20);
-
-// UTF-8 to code page 866 and back (glibc's iconv, independent of kel's own
-// tables).
-std::string toCp866(const std::string& utf8);
-std::string fromCp866(const std::string& cp866);
 
 // LF line ends to CR LF.
 std::string withCrLf(const std::string& text);

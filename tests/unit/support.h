@@ -1,0 +1,41 @@
+// Running the core in memory: a console whose output is kept in a string and
+// whose input is given, and an Interp bound to it.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "driver/interp.h"
+#include "driver/run.h"
+#include "platform/console.h"
+#include "support/cp866.h"
+
+namespace kel::test {
+
+struct MemoryRun {
+    std::string output;  // code page 866, as the console wrote it
+    std::string input;
+    std::unique_ptr<Console> console = std::make_unique<Console>();
+    Interp interp;
+
+    explicit MemoryRun(const std::string& inputUtf8 = "") : input(toCp866(inputUtf8)) {
+        openMemoryConsole(*console, &output, input);
+        interp.console = console.get();
+        interp.fixedSeed = 1;
+    }
+    ~MemoryRun() { releaseRun(interp); }
+
+    // Runs a program given in UTF-8 (one line per "\n") and returns the
+    // output in UTF-8, banner included.
+    std::string run(const std::string& programUtf8) {
+        runProgramBytes(interp, toCp866(programUtf8));
+        consoleFlush(*console);
+        return fromCp866(output);
+    }
+    std::string outputUtf8() {
+        consoleFlush(*console);
+        return fromCp866(output);
+    }
+};
+
+}  // namespace kel::test
