@@ -84,13 +84,13 @@ std::vector<Case> loadCases() {
             if (section != None) cases.push_back(current);
         };
         while (std::getline(in, line)) {
-            if (line.rfind("### ", 0) == 0) {
+            if (line == "###" || line.rfind("### ", 0) == 0) {
                 finish();
                 current = Case{};
                 char id[16];
                 std::snprintf(id, sizeof id, "%02d", ++number);
                 current.id = file.stem().string() + "_" + id;
-                current.title = line.substr(4);
+                current.title = line.size() > 4 ? line.substr(4) : "";
                 section = Program;
             } else if (section != None && line.rfind("<<<", 0) == 0) {
                 flush();
