@@ -105,6 +105,7 @@ void skipBlock(Interp& in, bool ifBlock, bool stopAtElse) {
     for (;;) {
         fetchLine(in, in.lineNo + 1);
         if (in.errorRaised) break;
+        ++in.scannedLines;
         std::string_view line = in.lineText.view();
         if (marks == nullptr && startsWithKeyword(line, closer)) break;
         if (startsWithKeyword(line, keyword(Statement::If))) {

@@ -85,6 +85,9 @@ struct Interp {
     // since a program that loops forever is legal.
     std::optional<std::uint64_t> lineBudget;
     bool budgetExhausted = false;
+    // Lines read by forward skips: tests and benchmarks see from it that a
+    // loop whose end is known is left without a scan.
+    std::uint64_t scannedLines = 0;
 };
 
 }  // namespace kel

@@ -478,8 +478,9 @@ bool parseNumber(std::string_view text, Number& out) {
     // Exact path. A whole number that rounds above the largest Number makes
     // the text invalid, and such a number fails here at the latest when the
     // next digit would no longer fit in 128 bits.
+    // (2^41 - 1) * 2^86: halfway between the largest Number and 2^127.
     constexpr u128 kWholeLimit = u128((std::uint64_t{1} << (kNumberBits + 1)) - 1)
-                                 << (kNumberMaxExponent + 1 - kNumberBits);
+                                 << (kNumberMaxExponent - kNumberBits);
     u128 wide = 0;
     auto gather = [&wide](const char* from, const char* to) {
         for (; from != to; ++from) {

@@ -1,0 +1,161 @@
+// A run in memory: error reports, the program text store, loops that leave
+// through their known end, and what a fixed random seed makes predictable.
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+
+#include "driver/lines.h"
+#include "driver/report.h"
+#include "support.h"
+
+namespace kel::test {
+namespace {
+
+TEST(ReportError, StartsOnALineOfItsOwnAndOnlyOnce) {
+    MemoryRun run;
+    consoleWrite(*run.console, "abc");
+    reportError(run.interp, Message::DivisionByZero);
+    reportError(run.interp, Message::SyntaxError);  // a second report writes nothing
+    EXPECT_EQ(run.outputUtf8(), "abc\nДеление на ноль\n");
+
+    MemoryRun atColumnOne;
+    consoleLineEnd(*atColumnOne.console);
+    reportError(atColumnOne.interp, Message::DivisionByZero);
+    EXPECT_EQ(atColumnOne.outputUtf8(), "\nДеление на ноль\n");
+}
+
+TEST(ReportError, CutsTheMessageWithItsDetailTo80Characters) {
+    MemoryRun run;
+    run.interp.showLineNo = true;
+    run.interp.lineNo = 65536 + 32768;
+    std::string detail(100, 'x');
+    reportError(run.interp, Message::UnknownStatement, detail);
+    std::string message = "Неизвестный оператор " + std::string(80 - 21, 'x');
+    EXPECT_EQ(run.outputUtf8(), "Ошибка в строке 98304: " + message + "\n");
+}
+
+TEST(ProgramStore, FetchWalksTheBlocksFromTheLastFetch) {
+    for (int lines : {10, 11, 21}) {
+        SCOPED_TRACE(lines);
+        MemoryRun run;
+        std::string text;
+        for (int i = 1; i <= lines; ++i) text += "line" + std::to_string(i) + "\r\n";
+        loadProgram(run.interp, text.data(), text.size());
+        ASSERT_EQ(run.interp.lineCount, static_cast<std::uint32_t>(lines));
+        run.interp.currentBlock = run.interp.firstBlock;
+        for (std::uint32_t n : {static_cast<std::uint32_t>(lines), 1u, static_cast<std::uint32_t>(lines), 2u}) {
+            fetchLine(run.interp, n);
+            EXPECT_EQ(run.interp.lineText.view(), "line" + std::to_string(n));
+            EXPECT_EQ(run.interp.currentBlockIndex, (n - 1) / kLinesPerBlock);
+        }
+        run.interp.showLineNo = true;
+        fetchLine(run.interp, lines + 1);
+        EXPECT_EQ(run.interp.lineNo, 2u);  // unchanged by the failed fetch
+        EXPECT_EQ(run.outputUtf8(), "Ошибка в строке 2: Системная ошибка\n");
+    }
+}
+
+TEST(ProgramStore, LineNumbersGoBeyond65535) {
+    MemoryRun run;
+    std::string program;
+    for (int i = 0; i < 70000; ++i) program += "x:=1\n";
+    program += "вывод(y)\n";
+    EXPECT_EQ(run.run(program), "---------\nОшибка в строке 70001: Не найдена переменная y\n");
+}
+
+TEST(Loops, AMillionPassesLeaveThroughTheKnownEnd) {
+    MemoryRun run;
+    run.run("цикл от i:=1 до 1000000\n  x:=i\nкцикл\nвывод(x)\n");
+    EXPECT_EQ(run.outputUtf8(), "---------\n1000000\n");
+    EXPECT_EQ(run.interp.scannedLines, 0u);
+
+    MemoryRun never;
+    never.run("цикл от i:=1 до 0\n  x:=i\n  y:=i\nкцикл\n");
+    EXPECT_EQ(never.interp.scannedLines, 3u);  // the body and the кцикл, once
+}
+
+TEST(Loops, TheEndTestOrderDecidesWhichRandomDrawGoesWhere) {
+    // The loop variable's index and the limit each draw one number; kel reads
+    // the variable first, kel-halt the limit first.
+    const std::string program =
+        "[a(0..9)]\n"
+        "цикл от a(int(rnd(10))):=1 до rnd(2)\n"
+        "кцикл\n"
+        "вывод(a(0),a(1),a(2),a(3),a(4),a(5),a(6),a(7),a(8),a(9))\n";
+    int seedsWhereTheOrderShows = 0;
+    for (std::uint64_t seed = 1; seed <= 40; ++seed) {
+        std::string expected[2];
+        for (Edition edition : {Edition::Kel, Edition::KelHalt}) {
+            SCOPED_TRACE(testing::Message() << (edition == Edition::Kel ? "kel" : "kel-halt") << ", seed " << seed);
+            RandomSource source;
+            seedRandom(source, seed);
+            // The assignment draws an index; then the variable and the limit
+            // draw in the edition's order.
+            int assigned = randomInt(source) * 10 / 65536;
+            int first = randomInt(source);
+            int second = randomInt(source);
+            int read = (edition == Edition::Kel ? first : second) * 10 / 65536;
+            int limitDraw = edition == Edition::Kel ? second : first;
+            double value = read == assigned ? 1 : 0;  // only the assigned element is 1
+            double limit = static_cast<double>(limitDraw) * 2 / 65536;
+            std::string digits(10, '0');
+            digits[static_cast<std::size_t>(assigned)] = '1';
+            // A loop that goes on meets the budget at its second кцикл.
+            bool goesOn = value <= limit;
+            std::string& want = expected[edition == Edition::Kel ? 0 : 1];
+            want = goesOn ? "---------\n" : "---------\n" + digits + "\n";
+
+            MemoryRun run;
+            run.interp.edition = edition;
+            run.interp.fixedSeed = seed;
+            run.interp.lineBudget = 3;
+            EXPECT_EQ(run.run(program), want);
+            EXPECT_EQ(run.interp.budgetExhausted, goesOn);
+        }
+        if (expected[0] != expected[1]) ++seedsWhereTheOrderShows;
+    }
+    EXPECT_GT(seedsWhereTheOrderShows, 0);
+}
+
+TEST(Programs, TheGuessingGameAnswersEveryGuess) {
+    std::ifstream file(std::string(KEL_EXAMPLES_DIR) + "/guess.kel");
+    std::stringstream program;
+    program << file.rdbuf();
+    ASSERT_FALSE(program.str().empty());
+    for (std::uint64_t seed : {3u, 11u, 12345u}) {
+        SCOPED_TRACE(seed);
+        RandomSource source;
+        seedRandom(source, seed);
+        // "int(rnd(100))+1" draws twice: classifying the expression evaluates
+        // the text in the brackets of its first operand as an index.
+        randomInt(source);
+        int secret = randomInt(source) * 100 / 65536 + 1;
+        // A player who halves the range each time.
+        std::string input;
+        std::string expected = "---------\nЯ задумал число от 1 до 100.\n";
+        int low = 1;
+        int high = 100;
+        int tries = 0;
+        for (;;) {
+            int guess = (low + high) / 2;
+            input += std::to_string(guess) + "\n";
+            expected += "Ваше число: ";
+            ++tries;
+            if (guess == secret) break;
+            if (guess < secret) {
+                expected += "Больше!\n";
+                low = guess + 1;
+            } else {
+                expected += "Меньше!\n";
+                high = guess - 1;
+            }
+        }
+        expected += "Угадали за " + std::to_string(tries) + " попыток\n";
+        MemoryRun run(input);
+        run.interp.fixedSeed = seed;
+        EXPECT_EQ(run.run(program.str()), expected);
+    }
+}
+
+}  // namespace
+}  // namespace kel::test
