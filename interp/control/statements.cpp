@@ -2,24 +2,17 @@
 #include "control/statements.h"
 
 #include "control/stack.h"
+#include "driver/keywords.h"
 #include "driver/lines.h"
 #include "driver/messages.h"
 #include "driver/report.h"
 #include "driver/run.h"
 #include "expr/numeric.h"
-#include "platform/cp866.h"
 #include "store/assign.h"
 
 namespace kel {
 
 namespace {
-
-constexpr std::string_view kThen = " то"_cp866;
-constexpr std::string_view kFrom = "от"_cp866;
-constexpr std::string_view kAssign = ":=";
-constexpr std::string_view kTo = " до "_cp866;
-constexpr std::string_view kStep = " шаг "_cp866;
-constexpr std::string_view kExit = "выход"_cp866;
 
 bool isTrue(Number condition) { return condition != Number(0); }
 
@@ -31,28 +24,28 @@ void dropLeadingBlanks(LineText& text) {
 
 // "цикл от v:=start до limit [шаг step]": lineText holds what follows "цикл".
 void countedLoop(Interp& in) {
-    in.lineText.dropFront(kFrom.size());
+    in.lineText.dropFront(kFromWord.size());
     dropLeadingBlanks(in.lineText);
     std::string_view text = in.lineText.view();
-    std::size_t assign = text.find(kAssign);
+    std::size_t assign = text.find(kAssignSign);
     if (assign == std::string_view::npos) {
         reportError(in, Message::MissingAssign);
         return;
     }
     in.headWord.assign(text.substr(0, assign));
-    text.remove_prefix(assign + kAssign.size());
-    std::size_t to = text.find(kTo);
+    text.remove_prefix(assign + kAssignSign.size());
+    std::size_t to = text.find(kToWord);
     if (to == std::string_view::npos) {
         reportError(in, Message::MissingTo);
         return;
     }
     LineText start(text.substr(0, to));
-    text.remove_prefix(to + kTo.size());
+    text.remove_prefix(to + kToWord.size());
 
     Number step(1.0);
-    std::size_t stepAt = text.find(kStep);
+    std::size_t stepAt = text.find(kStepWord);
     if (stepAt != std::string_view::npos) {
-        step = evalNumber(in, text.substr(stepAt + kStep.size()));
+        step = evalNumber(in, text.substr(stepAt + kStepWord.size()));
         if (in.errorRaised) return;
         text = text.substr(0, stepAt);
     }
@@ -98,11 +91,11 @@ void countedLoop(Interp& in) {
 }  // namespace
 
 void ifStatement(Interp& in) {
-    if (!endsWith(in.lineText.view(), kThen)) {
+    if (!endsWith(in.lineText.view(), kThenWord)) {
         reportError(in, Message::MissingThen);
         return;
     }
-    in.lineText.dropBack(kThen.size());
+    in.lineText.dropBack(kThenWord.size());
     pushControl(in, ControlKind::IfBlock);
     Number condition = evalNumber(in, in.lineText.view());
     if (in.errorRaised) return;
@@ -121,7 +114,7 @@ void whileStatement(Interp& in) {
 }
 
 void loopStatement(Interp& in) {
-    if (startsWith(in.lineText.view(), kFrom)) {
+    if (startsWith(in.lineText.view(), kFromWord)) {
         countedLoop(in);
     } else if (in.lineText.empty()) {
         pushControl(in, ControlKind::PlainLoop);
@@ -160,11 +153,11 @@ void exitWhenStatement(Interp& in) {
         reportError(in, Message::ExitWithoutLoop);
         return;
     }
-    if (!endsWith(in.lineText.view(), kExit)) {
+    if (!endsWith(in.lineText.view(), kExitWord)) {
         reportError(in, Message::MissingExit);
         return;
     }
-    in.lineText.dropBack(kExit.size());
+    in.lineText.dropBack(kExitWord.size());
     while (!in.lineText.empty() && in.lineText.back() == ' ') in.lineText.dropBack(1);
     Number condition = evalNumber(in, in.lineText.view());
     if (in.errorRaised) return;

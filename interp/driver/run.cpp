@@ -8,6 +8,7 @@
 #include "control/statements.h"
 #include "control/stack.h"
 #include "driver/lines.h"
+#include "driver/keywords.h"
 #include "driver/messages.h"
 #include "driver/report.h"
 #include "expr/numeric.h"
@@ -22,8 +23,6 @@
 namespace kel {
 
 namespace {
-
-constexpr std::string_view kAssign = ":=";
 
 void beginRun(Interp& in) {
     seedRandom(in.random, in.fixedSeed ? *in.fixedSeed : clockSeed());
@@ -153,7 +152,7 @@ void executeLine(Interp& in) {
     }
     std::size_t blank = findText(line, " ");
     std::size_t paren = findText(line, "(");
-    std::size_t assign = findText(line, kAssign);
+    std::size_t assign = findText(line, kAssignSign);
     enum { Keyword, Call, Assignment } winner = Keyword;
     std::size_t at = blank;
     if (paren < at) {

@@ -1,6 +1,7 @@
 // Number: exact 40-bit arithmetic carried in doubles, its text forms, the random source.
 #include "expr/number.h"
 
+#include <array>
 #include <bit>
 #include <cfloat>
 #include <cmath>
@@ -225,43 +226,39 @@ inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
 constexpr int kDecimals = 11;            // digits after the point
 constexpr int kSignificantDigits = 11;   // digits kept at most
 constexpr std::size_t kZeroTextLength = 13;  // "0.00000000000"
-constexpr char kZeros[] = "000000000000000000000000000000000000000000";
+constexpr char kZeros[] = "0000000000000000000000000000000000000000000000000";
+constexpr std::size_t kZeroRun = 32;  // the longest run of zeros written at once
 
 constexpr char kDigitPairs[] =
     "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-// Writes v in decimal so that it ends just before `end`; returns its first character.
-char* writeDigitsBackward(std::uint64_t v, char* end) {
-    while (v >= 100) {
-        end -= 2;
-        std::memcpy(end, kDigitPairs + 2 * (v % 100), 2);
-        v /= 100;
+// The kept digits are fewer than 10^12: written as 12 digits with leading zeros.
+constexpr int kKeptWidth = 12;
+void writeKeptDigits(std::uint64_t v, char* out) {
+    constexpr std::uint64_t kHalf = 1000000;
+    std::uint32_t halves[2] = {std::uint32_t(v / kHalf), std::uint32_t(v % kHalf)};
+    for (std::uint32_t h : halves) {
+        std::memcpy(out, kDigitPairs + 2 * (h / 10000), 2);
+        std::memcpy(out + 2, kDigitPairs + 2 * (h / 100 % 100), 2);
+        std::memcpy(out + 4, kDigitPairs + 2 * (h % 100), 2);
+        out += 6;
     }
-    if (v >= 10) {
-        end -= 2;
-        std::memcpy(end, kDigitPairs + 2 * v, 2);
-    } else {
-        *--end = char('0' + v);
-    }
-    return end;
 }
 
-// floor(log10 v) for v >= 1.
+constexpr auto kPow10Wide = [] {
+    std::array<u128, 39> table{};  // up to 10^38, the largest below 2^127
+    for (std::size_t i = 0; i < table.size(); ++i) table[i] = pow10Wide(int(i));
+    return table;
+}();
+
+// floor(log10 v) for 1 <= v < 2^127.
 int decimalExponent(u128 v) {
-    static constexpr auto kWide = [] {
-        struct Table {
-            u128 p[39];
-        } t{};
-        for (int i = 0; i < 39; ++i) t.p[i] = pow10Wide(i);
-        return t;
-    }();
-    int length = std::uint64_t(v >> 64) ? 128 - std::countl_zero(std::uint64_t(v >> 64))
-                                        : 64 - std::countl_zero(std::uint64_t(v));
+    auto high = std::uint64_t(v >> 64);
+    int length = high ? 128 - std::countl_zero(high) : 64 - std::countl_zero(std::uint64_t(v));
     int e = ((length - 1) * 1233) >> 12;  // floor((length - 1) * log10(2))
-    if (e + 1 < 39 && v >= kWide.p[e + 1]) ++e;
-    return e;
+    return v >= kPow10Wide[std::size_t(e) + 1] ? e + 1 : e;
 }
 
 // |x| (given by its magnitude bits) rounded half up to the output's digits:
@@ -280,7 +277,7 @@ void roundForOutput(std::uint64_t magnitude, std::uint64_t& kept, int& quantum) 
     if (e >= 0) {
         u128 whole = u128(m) << e;  // >= 2^39, so at least 12 digits
         quantum = decimalExponent(whole) - (kSignificantDigits - 1);
-        u128 unit = pow10Wide(quantum);
+        u128 unit = kPow10Wide[std::size_t(quantum)];
         if (whole >> 64) {
             kept = std::uint64_t((whole + unit / 2) / unit);
         } else {
@@ -526,33 +523,25 @@ std::size_t formatNumber(Number x, char* out) {
     int quantum = 0;
     roundForOutput(bits & ~kSignBit, kept, quantum);
 
-    char buffer[24];
-    char* const digitsEnd = buffer + sizeof buffer;
-    char* digits = writeDigitsBackward(kept, digitsEnd);
-    int count = int(digitsEnd - digits);
-    int decimals = quantum < 0 ? -quantum : 0;  // kept digits after the point
-    if (count > decimals) {
-        int integerDigits = count - decimals;
-        std::memcpy(p, digits, std::size_t(integerDigits));
-        p += integerDigits;
-        if (quantum > 0) {
-            std::memcpy(p, kZeros, std::size_t(quantum));
-            p += quantum;
-        }
-        digits += integerDigits;
-        count = decimals;
-        *p++ = '.';
-    } else {
-        std::memcpy(p, "0.", 2);
-        p += 2;
-        std::memcpy(p, kZeros, std::size_t(decimals - count));
-        p += decimals - count;
+    // Pieces are copied in fixed sizes and the next piece overwrites what ran
+    // past the end of the one before; nothing reaches beyond the longest text.
+    char digits[2 * kKeptWidth];
+    writeKeptDigits(kept, digits);
+    int integerDigits = quantum < 0 ? kKeptWidth + quantum : kKeptWidth;
+    int lead = 0;
+    while (lead < integerDigits - 1 && digits[lead] == '0') ++lead;
+    std::memcpy(p, digits + lead, kKeptWidth);
+    p += integerDigits - lead;
+    if (quantum >= 0) {
+        std::memcpy(p, kZeros, kZeroRun);
+        p += quantum;
+        std::memcpy(p, ".00000000000", kDecimals + 1);
+        return std::size_t(p + kDecimals + 1 - out);
     }
-    std::memcpy(p, digits, std::size_t(count));
-    p += count;
-    std::memcpy(p, kZeros, std::size_t(kDecimals - decimals));
-    p += kDecimals - decimals;
-    return std::size_t(p - out);
+    *p++ = '.';
+    std::memcpy(p, digits + integerDigits, kKeptWidth);
+    std::memcpy(p - quantum, kZeros, kDecimals);
+    return std::size_t(p + kDecimals - out);
 }
 
 // ---- Random source ----------------------------------------------------------

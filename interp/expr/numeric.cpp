@@ -7,7 +7,7 @@
 #include "driver/report.h"
 #include "expr/operand.h"
 #include "expr/scan.h"
-#include "platform/cp866.h"
+#include "driver/keywords.h"
 #include "store/store.h"
 
 namespace kel {
@@ -16,18 +16,11 @@ namespace {
 
 enum class Function { Sin, Cos, Tg, Sign, Int, Sqr, Ln, Exp, Rnd, None };
 
-// The built-in functions, searched in this order by the whole name.
-constexpr std::string_view kFunctionNames[] = {"sin", "cos", "tg", "sign", "int", "sqr", "ln", "exp", "rnd"};
-
-constexpr std::string_view kLength = "длина"_cp866;
-constexpr char kLengthFirst = '\xA4';  // "д"
-constexpr char kOrRest1 = '\xAB';      // "л" of "или"
-constexpr char kAndOr = '\xA8';        // "и"
 constexpr double kRandomScale = 65536.0;
 
 Function findFunction(std::string_view name) {
-    for (unsigned i = 0; i < std::size(kFunctionNames); ++i) {
-        if (name == kFunctionNames[i]) return static_cast<Function>(i);
+    for (unsigned i = 0; i < std::size(functionNames); ++i) {
+        if (name == functionNames[i]) return static_cast<Function>(i);
     }
     return Function::None;
 }
@@ -112,7 +105,7 @@ Number evalOperand(Interp& in, std::string_view text) {
     }
     char first = text.front();
     if (first == kLengthFirst) {
-        if (text.back() != ')' || !startsWith(text, kLength)) {
+        if (text.back() != ')' || !startsWith(text, kLengthName)) {
             reportError(in, Message::SyntaxError);
             return {};
         }
@@ -183,7 +176,7 @@ Number evalLogical(Interp& in, LineText& work, unsigned p) {
     if (p < text.size() && text[p] == ' ') {
         isAnd = true;
         rightStart = p;
-    } else if (p + 2 < text.size() && text[p] == kOrRest1 && text[p + 1] == kAndOr && text[p + 2] == ' ') {
+    } else if (startsWith(text.substr(p), kOrWord.substr(1)) && p + 2 < text.size() && text[p + 2] == ' ') {
         rightStart = p + 2;
     } else {
         reportError(in, Message::SyntaxError);

@@ -5,16 +5,13 @@
 #include "driver/report.h"
 #include "expr/numeric.h"
 #include "expr/scan.h"
-#include "platform/cp866.h"
+#include "driver/keywords.h"
 #include "store/store.h"
 
 namespace kel {
 
 namespace {
 
-constexpr char kLengthFirst = '\xA4';     // "д" of "длина"
-constexpr char kSubstringFirst = '\xAF';  // "п" of "подстр"
-constexpr std::string_view kSubstring = "подстр"_cp866;
 constexpr std::string_view kSubstringSignature = "snn";
 
 // The position of the ")" that closes the "(" at `open`, or npos.
@@ -59,7 +56,7 @@ bool itemValue(Interp& in, const LineText& item, std::string_view& value, ArgVal
         return true;
     }
     if (first == kSubstringFirst) {
-        if (text.back() != ')' || !startsWith(text, kSubstring)) {
+        if (text.back() != ')' || !startsWith(text, kSubstringName)) {
             reportError(in, Message::SyntaxError);
             return false;
         }

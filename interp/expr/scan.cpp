@@ -1,13 +1,12 @@
 // Expression scanning.
 #include "expr/scan.h"
 
+#include "driver/keywords.h"
 #include "driver/report.h"
 
 namespace kel {
 
 namespace {
-
-constexpr char kAndOrFirst = '\xA8';  // "и", the first letter of "и" and "или"
 
 bool splitsAtLevel(char c, int level) {
     switch (level) {

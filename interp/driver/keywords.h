@@ -1,0 +1,50 @@
+// Every word of the language: statement keywords, procedure and function
+// names, and the words inside statements and expressions. Held as code page
+// 866, as the program text is.
+#pragma once
+
+#include <iterator>
+#include <string_view>
+
+#include "platform/cp866.h"
+
+namespace kel {
+
+// The statement keywords, in the order they are searched; their numbers
+// (1-based) are the statements' identities.
+enum class Statement : unsigned {
+    Alg = 1, Begin, End, If, Else, EndIf, While, Loop, EndLoop, ExitWhen,
+};
+inline constexpr std::string_view statementKeywords[] = {
+    "алг"_cp866, "нач"_cp866, "кон"_cp866, "если"_cp866, "иначе"_cp866,
+    "кесли"_cp866, "пока"_cp866, "цикл"_cp866, "кцикл"_cp866, "при"_cp866,
+};
+constexpr std::string_view keyword(Statement s) {
+    return statementKeywords[static_cast<unsigned>(s) - 1];
+}
+
+inline constexpr std::string_view procedureNames[] = {"вывод"_cp866, "запрос"_cp866};
+
+// Words inside statements, with the blanks that belong to them.
+inline constexpr std::string_view kThenWord = " то"_cp866;
+inline constexpr std::string_view kFromWord = "от"_cp866;
+inline constexpr std::string_view kToWord = " до "_cp866;
+inline constexpr std::string_view kStepWord = " шаг "_cp866;
+inline constexpr std::string_view kExitWord = "выход"_cp866;
+inline constexpr std::string_view kAssignSign = ":=";
+
+// The built-in numeric functions, searched in this order by the whole name.
+inline constexpr std::string_view functionNames[] = {"sin", "cos", "tg", "sign", "int", "sqr", "ln", "exp", "rnd"};
+
+// The string functions, told apart by their first letter.
+inline constexpr std::string_view kLengthName = "длина"_cp866;
+inline constexpr std::string_view kSubstringName = "подстр"_cp866;
+inline constexpr char kLengthFirst = kLengthName[0];
+inline constexpr char kSubstringFirst = kSubstringName[0];
+
+// The logical operators; both begin with "и".
+inline constexpr std::string_view kAndWord = "и"_cp866;
+inline constexpr std::string_view kOrWord = "или"_cp866;
+inline constexpr char kAndOrFirst = kAndWord[0];
+
+}  // namespace kel
