@@ -12,6 +12,7 @@ namespace {
 
 int main(int argc, char** argv) {
     kel::Session& session = kel::startSession(kel::Edition::KelHalt);
+    if (kel::answerInfoRequest(session, argc, argv)) kel::endProcess(session.console, 0);
     session.interp.onReport = haltOnReport;
     kel::runProgram(session.interp, kel::programArgument(argc, argv));
     kel::endProcess(session.console, 0);

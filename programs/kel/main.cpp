@@ -6,6 +6,7 @@
 
 int main(int argc, char** argv) {
     kel::Session& session = kel::startSession(kel::Edition::Kel);
+    if (kel::answerInfoRequest(session, argc, argv)) kel::endProcess(session.console, 0);
     kel::runProgram(session.interp, kel::programArgument(argc, argv));
     kel::writeEndBanner(session);
     kel::endProcess(session.console, 0);
