@@ -1,0 +1,76 @@
+// One run of the interpreter core for the fuzz targets: program bytes and
+// standard input in memory, a line budget so that endless loops end, and
+// the checks every run must pass whatever its input.
+#pragma once
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "driver/interp.h"
+#include "driver/messages.h"
+#include "driver/run.h"
+#include "platform/console.h"
+#include "platform/cp866.h"
+
+namespace kel::fuzz {
+
+// Lines the main loop may run before the run is cut off: enough for loops
+// to go round many times, few enough to keep one input in milliseconds.
+inline constexpr std::uint64_t kLineBudget = 5000;
+
+[[noreturn]] inline void violated(const char* what, const std::string& output) {
+    std::fprintf(stderr, "kel fuzz: %s\n--- output (last 400 bytes) ---\n%s\n", what,
+                 output.substr(output.size() > 400 ? output.size() - 400 : 0).c_str());
+    std::abort();
+}
+
+inline std::string inEncoding(std::string_view cp866, Encoding encoding) {
+    if (encoding == Encoding::Cp866) return std::string(cp866);
+    std::string out;
+    char bytes[kUtf8PerCp866Max];
+    for (char c : cp866) out.append(bytes, encodeUtf8(c, bytes));
+    return out;
+}
+
+// Runs the program to its end, its first error or the end of the budget,
+// then checks what every run must show: the banner first; after a report,
+// nothing more than the one error line, which ends the output; an exhausted
+// budget only on a run that raised no error.
+inline void runCase(std::string_view program, std::string_view input, Edition edition) {
+    std::string output;
+    auto console = std::make_unique<Console>();
+    openMemoryConsole(*console, &output, input);
+    Interp in;
+    in.console = console.get();
+    in.edition = edition;
+    in.fixedSeed = 1;
+    in.lineBudget = kLineBudget;
+
+    runProgramBytes(in, program);
+    consoleFlush(*console);
+
+    const std::string banner = std::string(kBanner) + "\n";
+    if (output.compare(0, banner.size(), banner) != 0) violated("the banner is not first", output);
+    if (in.budgetExhausted && in.errorRaised) violated("an error after the budget ran out", output);
+    if (in.errorRaised) {
+        if (output.empty() || output.back() != '\n') violated("the error line has no line end", output);
+        // The error line is the last line. After a read it may follow a
+        // prompt on the same line, since the typed line ended that line.
+        std::size_t start = output.rfind('\n', output.size() - 2);
+        start = start == std::string::npos ? 0 : start + 1;
+        const std::string prefix = inEncoding(kErrorLinePrefix, console->outEncoding);
+        std::size_t at = output.find(prefix, start);
+        std::size_t digits = at == std::string::npos ? 0 : at + prefix.size();
+        while (digits < output.size() && output[digits] >= '0' && output[digits] <= '9') ++digits;
+        if (at == std::string::npos || digits == at + prefix.size() ||
+            output.compare(digits, kErrorLineSeparator.size(), kErrorLineSeparator) != 0) {
+            violated("the last line after a report is not the error line", output);
+        }
+    }
+    releaseRun(in);
+}
+
+}  // namespace kel::fuzz
