@@ -1,6 +1,7 @@
 // Number: exact 40-bit arithmetic carried in doubles, its text forms, the random source.
 #include "expr/number.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cfloat>
@@ -64,19 +65,22 @@ inline bool fallsOnMidpoint(double p) { return (bitsOf(p) & kDroppedMask) == kHa
 
 // p is the double nearest to an exact result r (one round-to-nearest step).
 // Every Number and every midpoint between two Numbers is a double, so unless p
-// itself is such a midpoint, r and p round to the same Number. On a midpoint
-// the caller's awayFromZero() decides: it tells whether |r| >= |p|.
+// itself is such a midpoint, r and p round to the same Number.
+inline Number roundOffMidpoint(double p) {
+    std::uint64_t bits = bitsOf(p);
+    std::uint64_t sign = bits & kSignBit;
+    return settle(sign, ((bits ^ sign) + kHalfDropped) & ~kDroppedMask);
+}
+
+// The same for any p; on a midpoint the caller's awayFromZero() decides, by
+// telling whether |r| >= |p| (a tie goes away from zero).
 template <class AwayFromZero>
 inline Number roundToNumber(double p, AwayFromZero awayFromZero) {
+    if (!fallsOnMidpoint(p)) [[likely]] return roundOffMidpoint(p);
     std::uint64_t bits = bitsOf(p);
     std::uint64_t sign = bits & kSignBit;
     std::uint64_t magnitude = bits ^ sign;
-    if ((magnitude & kDroppedMask) != kHalfDropped) [[likely]] {
-        magnitude = (magnitude + kHalfDropped) & ~kDroppedMask;
-    } else {
-        magnitude = awayFromZero() ? magnitude + kHalfDropped : magnitude - kHalfDropped;
-    }
-    return settle(sign, magnitude);
+    return settle(sign, awayFromZero() ? magnitude + kHalfDropped : magnitude - kHalfDropped);
 }
 
 // floorValue = floor(|r| / 2^exp) for an exact result r, with at least 41
@@ -101,43 +105,26 @@ Number numberFromScaled(bool negative, std::uint64_t floorValue, int exp) {
 
 Number numberFromLongDouble(long double v) {
     if (v == 0) return Number();
+    if (!(std::fabs(v) <= std::numeric_limits<long double>::max())) {  // not finite
+        return Number(fromBits((std::signbit(v) ? kSignBit : 0) | kInfinityBits));
+    }
     int exp = 0;
     long double fraction = std::frexp(std::fabs(v), &exp);  // [0.5, 1)
     auto floorValue = static_cast<std::uint64_t>(std::ldexp(fraction, 64));
     return numberFromScaled(v < 0, floorValue, exp - 64);
 }
 
-constexpr std::uint64_t kPow10[20] = {1ull,
-                                      10ull,
-                                      100ull,
-                                      1000ull,
-                                      10000ull,
-                                      100000ull,
-                                      1000000ull,
-                                      10000000ull,
-                                      100000000ull,
-                                      1000000000ull,
-                                      10000000000ull,
-                                      100000000000ull,
-                                      1000000000000ull,
-                                      10000000000000ull,
-                                      100000000000000ull,
-                                      1000000000000000ull,
-                                      10000000000000000ull,
-                                      100000000000000000ull,
-                                      1000000000000000000ull,
-                                      10000000000000000000ull};
+constexpr std::uint64_t kPow10[20] = {
+    1ull,           10ull,           100ull,           1000ull,           10000ull,
+    100000ull,      1000000ull,      10000000ull,      100000000ull,      1000000000ull,
+    10000000000ull, 100000000000ull, 1000000000000ull, 10000000000000ull, 100000000000000ull,
+    1000000000000000ull, 10000000000000000ull, 100000000000000000ull, 1000000000000000000ull,
+    10000000000000000000ull};
 
 constexpr double kPow10Exact[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                     1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                     1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 constexpr int kMaxExactPow10 = 22;
-
-constexpr u128 pow10Wide(int n) {
-    u128 v = 1;
-    for (int i = 0; i < n; ++i) v *= 10;
-    return v;
-}
 
 // ---- Reading ----------------------------------------------------------------
 
@@ -223,80 +210,107 @@ inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // ---- Writing ----------------------------------------------------------------
 
-constexpr int kDecimals = 11;            // digits after the point
-constexpr int kSignificantDigits = 11;   // digits kept at most
+constexpr int kDecimals = 11;               // digits after the point
+constexpr int kSignificantDigits = 11;      // digits kept at most
 constexpr std::size_t kZeroTextLength = 13;  // "0.00000000000"
-constexpr char kZeros[] = "0000000000000000000000000000000000000000000000000";
-constexpr std::size_t kZeroRun = 32;  // the longest run of zeros written at once
+constexpr char kZeros[] = "00000000000000000000000000000000";
+constexpr std::size_t kZeroRun = sizeof kZeros - 1;  // zeros written at once, more than any text needs
 
 constexpr char kDigitPairs[] =
     "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-// The kept digits are fewer than 10^12: written as 12 digits with leading zeros.
-constexpr int kKeptWidth = 12;
-void writeKeptDigits(std::uint64_t v, char* out) {
-    constexpr std::uint64_t kHalf = 1000000;
-    std::uint32_t halves[2] = {std::uint32_t(v / kHalf), std::uint32_t(v % kHalf)};
-    for (std::uint32_t h : halves) {
-        std::memcpy(out, kDigitPairs + 2 * (h / 10000), 2);
-        std::memcpy(out + 2, kDigitPairs + 2 * (h / 100 % 100), 2);
-        std::memcpy(out + 4, kDigitPairs + 2 * (h % 100), 2);
-        out += 6;
-    }
-}
-
 constexpr auto kPow10Wide = [] {
     std::array<u128, 39> table{};  // up to 10^38, the largest below 2^127
-    for (std::size_t i = 0; i < table.size(); ++i) table[i] = pow10Wide(int(i));
+    table[0] = 1;
+    for (std::size_t i = 1; i < table.size(); ++i) table[i] = table[i - 1] * 10;
     return table;
 }();
 
-// floor(log10 v) for 1 <= v < 2^127.
+// floor(log10 v) for 1 <= v < 2^127: from the bit length, one short at most.
 int decimalExponent(u128 v) {
     auto high = std::uint64_t(v >> 64);
     int length = high ? 128 - std::countl_zero(high) : 64 - std::countl_zero(std::uint64_t(v));
     int e = ((length - 1) * 1233) >> 12;  // floor((length - 1) * log10(2))
-    return v >= kPow10Wide[std::size_t(e) + 1] ? e + 1 : e;
+    return e + int(v >= kPow10Wide[std::size_t(e) + 1]);
 }
 
-// |x| (given by its magnitude bits) rounded half up to the output's digits:
-// the kept value is kept * 10^quantum. The quantum is 10^(E - 10) for 11
-// significant digits, but never below 10^-11, the last decimal written.
-void roundForOutput(std::uint64_t magnitude, std::uint64_t& kept, int& quantum) {
+// The same for 1 <= v < 10^19.
+int decimalExponent(std::uint64_t v) {
+    int e = ((std::bit_width(v) - 1) * 1233) >> 12;
+    return e + int(v >= kPow10[e + 1]);
+}
+
+// |x| rounded half up as it is written: the integer part, then `zeros`
+// zeros, then the point and the eleven decimals read as one integer.
+struct OutputDigits {
+    std::uint64_t integer = 0;
+    int zeros = 0;
+    std::uint64_t decimals = 0;
+};
+
+// The rounding quantum is 10^(E - 10) for 11 significant digits, but never
+// below 10^-11, the last decimal written. From 10^10 on the quantum is 1 or
+// more and no decimal survives; below, the integer part is exact and only the
+// fraction is rounded, which may carry into the integer part.
+OutputDigits roundForOutput(std::uint64_t magnitude) {
     std::uint64_t m = ((magnitude & kFractionMask) | kHiddenBit) >> kDroppedBits;
     int e = int(magnitude >> kDoubleFractionBits) - kExponentBias - (kNumberBits - 1);
     // |x| = m * 2^e with m of 40 bits.
     constexpr int kNegligible = -100;  // below 2^-60: far under half of 10^-11
-    quantum = -kDecimals;
-    if (magnitude == 0 || e < kNegligible) {
-        kept = 0;
-        return;
-    }
+    constexpr std::uint64_t kWholeDigitsOnly = kPow10[kSignificantDigits - 1];
+    if (magnitude == 0 || e < kNegligible) return {};
     if (e >= 0) {
         u128 whole = u128(m) << e;  // >= 2^39, so at least 12 digits
-        quantum = decimalExponent(whole) - (kSignificantDigits - 1);
+        int quantum = decimalExponent(whole) - (kSignificantDigits - 1);
         u128 unit = kPow10Wide[std::size_t(quantum)];
-        if (whole >> 64) {
-            kept = std::uint64_t((whole + unit / 2) / unit);
-        } else {
-            kept = (std::uint64_t(whole) + std::uint64_t(unit / 2)) / std::uint64_t(unit);
-        }
-        return;
+        std::uint64_t kept = whole >> 64 ? std::uint64_t((whole + unit / 2) / unit)
+                                         : (std::uint64_t(whole) + std::uint64_t(unit / 2)) / std::uint64_t(unit);
+        return {kept, quantum, 0};
     }
     int s = -e;
-    u128 half = u128(1) << (s - 1);
-    std::uint64_t integerDigits = s < kNumberBits ? m >> s : 0;
-    if (integerDigits) {
-        quantum = decimalExponent(integerDigits) - (kSignificantDigits - 1);
-        if (quantum >= 0) {  // |x| < 2^40, so at most 10^2 here
-            std::uint64_t unit = kPow10[quantum] << s;
-            kept = (m + unit / 2) / unit;
-            return;
-        }
+    std::uint64_t integer = s < kNumberBits ? m >> s : 0;
+    if (integer >= kWholeDigitsOnly) {  // |x| < 2^40, so the quantum is at most 10^2
+        int quantum = decimalExponent(integer) - (kSignificantDigits - 1);
+        std::uint64_t unit = kPow10[quantum] << s;
+        return {(m + unit / 2) / unit, quantum, 0};
     }
-    kept = std::uint64_t((u128(m) * kPow10[-quantum] + half) >> s);
+    // Decimals kept: those the 11 significant digits leave after the integer part.
+    int kept = integer ? kSignificantDigits - 1 - decimalExponent(integer) : kDecimals;
+    std::uint64_t fraction = s < kNumberBits ? m & ((std::uint64_t{1} << s) - 1) : m;
+    auto decimals = std::uint64_t((u128(fraction) * kPow10[kept] + (u128(1) << (s - 1))) >> s);
+    if (decimals == kPow10[kept]) {
+        ++integer;
+        decimals = 0;
+    }
+    return {integer, 0, decimals * kPow10[kDecimals - kept]};
+}
+
+// Writes v in decimal so that it ends just before `end`.
+void writeDigits(std::uint64_t v, char* end) {
+    while (v >= 100) {
+        end -= 2;
+        std::memcpy(end, kDigitPairs + 2 * (v % 100), 2);
+        v /= 100;
+    }
+    if (v >= 10) {
+        std::memcpy(end - 2, kDigitPairs + 2 * v, 2);
+    } else {
+        end[-1] = char('0' + v);
+    }
+}
+
+// The eight decimal digits of n < 10^8, leading zeros included, as the bytes
+// of an integer, the first digit in the lowest byte.
+static_assert(std::endian::native == std::endian::little);
+std::uint64_t eightDigits(std::uint32_t n) {
+    std::uint64_t x = (n / 10000) | (std::uint64_t(n % 10000) << 32);
+    std::uint64_t hundreds = ((x * 10486) >> 20) & 0x0000007f0000007full;  // x / 100 in each half
+    x = hundreds | ((x - hundreds * 100) << 16);
+    std::uint64_t tens = ((x * 103) >> 10) & 0x000f000f000f000full;  // x / 10 in each quarter
+    x = tens | ((x - tens * 10) << 8);
+    return x | 0x3030303030303030ull;
 }
 
 // ---- Random source ----------------------------------------------------------
@@ -349,6 +363,8 @@ Number operator/(Number a, Number b) {
 }
 
 // ---- Standard functions -----------------------------------------------------
+
+// Worked in long double (a 64-bit significand on x86-64), then rounded once.
 
 Number sinNumber(Number x) { return numberFromLongDouble(std::sin(static_cast<long double>(x.value))); }
 
@@ -466,7 +482,7 @@ bool parseNumber(std::string_view text, Number& out) {
         double w = static_cast<double>(whole);
         double nearest = power >= 0 ? w * kPow10Exact[power] : w / kPow10Exact[-power];
         if (!fallsOnMidpoint(nearest)) {
-            Number v = roundToNumber(nearest, [] { return true; });
+            Number v = roundOffMidpoint(nearest);
             out = negative ? -v : v;
             return true;
         }
@@ -519,28 +535,20 @@ std::size_t formatNumber(Number x, char* out) {
     }
     char* p = out;
     if (bits & kSignBit) *p++ = '-';
-    std::uint64_t kept = 0;
-    int quantum = 0;
-    roundForOutput(bits & ~kSignBit, kept, quantum);
-
-    // Pieces are copied in fixed sizes and the next piece overwrites what ran
-    // past the end of the one before; nothing reaches beyond the longest text.
-    char digits[2 * kKeptWidth];
-    writeKeptDigits(kept, digits);
-    int integerDigits = quantum < 0 ? kKeptWidth + quantum : kKeptWidth;
-    int lead = 0;
-    while (lead < integerDigits - 1 && digits[lead] == '0') ++lead;
-    std::memcpy(p, digits + lead, kKeptWidth);
-    p += integerDigits - lead;
-    if (quantum >= 0) {
-        std::memcpy(p, kZeros, kZeroRun);
-        p += quantum;
-        std::memcpy(p, ".00000000000", kDecimals + 1);
-        return std::size_t(p + kDecimals + 1 - out);
-    }
+    // An overflow is never written; should one come here, it is kept in range.
+    OutputDigits d = roundForOutput(std::min(bits & ~kSignBit, kLargestBits));
+    int count = d.integer ? decimalExponent(d.integer) + 1 : 1;
+    writeDigits(d.integer, p + count);
+    p += count;
+    std::memcpy(p, kZeros, kZeroRun);  // more than needed; what follows overwrites the rest
+    p += d.zeros;
     *p++ = '.';
-    std::memcpy(p, digits + integerDigits, kKeptWidth);
-    std::memcpy(p - quantum, kZeros, kDecimals);
+    // The eleven decimals: three, then eight, each stored as a whole word.
+    constexpr std::uint32_t kLastEight = 100000000;
+    std::uint64_t first = eightDigits(std::uint32_t(d.decimals / kLastEight)) >> 40;
+    std::uint64_t rest = eightDigits(std::uint32_t(d.decimals % kLastEight));
+    std::memcpy(p, &first, sizeof first);
+    std::memcpy(p + 3, &rest, sizeof rest);
     return std::size_t(p + kDecimals - out);
 }
 

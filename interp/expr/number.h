@@ -64,8 +64,9 @@ std::int32_t truncateNumber(Number x);
 bool parseNumber(std::string_view text, Number& out);
 
 // The fixed-point form of x with 11 significant digits but no more than 11
-// decimals, never an exponent: "2.00000000000", "-0.00000000000". Writes at
-// most kFormattedNumberMax characters into out and returns how many.
+// decimals, never an exponent: "2.00000000000", "-0.00000000000". out must
+// have room for kFormattedNumberMax characters, any of which may be written;
+// returns the length of the text, which starts at out.
 inline constexpr std::size_t kFormattedNumberMax = 52;
 std::size_t formatNumber(Number x, char* out);
 

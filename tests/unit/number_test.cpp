@@ -561,9 +561,15 @@ TEST(NumberParse, ShortTextsOfAnyCharacters) {
 
 // ---- Writing ----------------------------------------------------------------
 
+// The text of x; the writer must keep within its kFormattedNumberMax characters.
 std::string formatted(Number x) {
-    char buffer[kFormattedNumberMax];
-    return std::string(buffer, formatNumber(x, buffer));
+    constexpr std::size_t kGuard = 16;
+    char buffer[kFormattedNumberMax + kGuard];
+    std::fill(std::begin(buffer), std::end(buffer), '#');
+    std::size_t length = formatNumber(x, buffer);
+    EXPECT_LE(length, kFormattedNumberMax) << hex(x.value);
+    EXPECT_EQ(std::string(buffer + kFormattedNumberMax, kGuard), std::string(kGuard, '#')) << hex(x.value);
+    return std::string(buffer, length);
 }
 
 // The output text built step by step as the rules of the output form say,
@@ -615,7 +621,7 @@ std::string referenceFormat(double x) {
 }
 
 double formatOperand(NumberSource& src) {
-    switch (src.below(5)) {
+    switch (src.below(6)) {
         case 0: return src.any();
         case 1: return src.number(src.significand(), src.between(-45, 45), src.coin());
         case 2: {  // odd / 2^k with k decimals at the position of the last written
@@ -631,6 +637,12 @@ double formatOperand(NumberSource& src) {
             if (!parseNumber(text, base)) return 0;
             auto bits = std::bit_cast<std::uint64_t>(base.value) + (std::uint64_t(src.between(-3, 3)) << 13);
             return std::bit_cast<double>(bits);
+        }
+        case 4: {  // whole numbers of 12 or 13 digits halfway between two outputs
+            // (j + 1/2) * 10^q = (2j + 1) * 5^q * 2^(q-1), of 40 bits for these j
+            bool twelve = src.coin();
+            double j = 1e10 + double(src.below(twelve ? 89999999999 : 11000000000));
+            return (2 * j + 1) * (twelve ? 5 : 50);
         }
         default: return src.number(src.significand(), src.between(-41, -36), src.coin());  // about 10^-12
     }
@@ -659,7 +671,9 @@ TEST(NumberFormat, FixedPointWithElevenDecimals) {
         {parsed("-1e-13"), "-0.00000000000"},
         {parsed("9.999999999996"), "10.00000000000"},
         {parsed("0.999999999996"), "1.00000000000"},
-        {Number(123456789015), "123456789020.00000000000"},  // a tie, rounded up
+        {Number(123456789015), "123456789020.00000000000"},  // ties, rounded up
+        {Number(549755813895), "549755813900.00000000000"},
+        {Number(1234567890150), "1234567890200.00000000000"},
         {Number(0.125), "0.12500000000"},
         {Number(-kLargest), "-170141183460000000000000000000000000000.00000000000"},  // the longest text
         {Number(-kSmallest), "-0.00000000000"},
@@ -773,7 +787,11 @@ TEST(NumberFunctions, KnownValues) {
     Number tiny = expNumber(parsed("-88.5"));  // worked on directly, not as 1 / e^88.5
     EXPECT_GT(tiny.value, 0.0);
     EXPECT_LT(tiny.value, 0x1p-127);
-    EXPECT_FALSE(isOverflow(expNumber(Number(88))));
+    // The ends of the range: ln of the largest Number is 88.0296919..., ln 2^-128 is -88.7228391...
+    EXPECT_FALSE(isOverflow(expNumber(parsed("88.0296"))));
+    EXPECT_TRUE(isOverflow(expNumber(parsed("88.0297"))));
+    EXPECT_GE(expNumber(parsed("-88.72283")).value, kSmallest);
+    EXPECT_EQ(expNumber(parsed("-88.72284")).value, 0.0);
 }
 
 TEST(NumberFunctions, RoundedOnceFromLongDouble) {
