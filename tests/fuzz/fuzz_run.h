@@ -58,17 +58,20 @@ inline void runCase(std::string_view program, std::string_view input, Edition ed
     if (in.errorRaised) {
         if (output.empty() || output.back() != '\n') violated("the error line has no line end", output);
         // The error line is the last line. After a read it may follow a
-        // prompt on the same line, since the typed line ended that line.
+        // prompt on the same line, since the typed line ended that line, and
+        // the program's own text may hold the same words.
         std::size_t start = output.rfind('\n', output.size() - 2);
         start = start == std::string::npos ? 0 : start + 1;
         const std::string prefix = inEncoding(kErrorLinePrefix, console->outEncoding);
-        std::size_t at = output.find(prefix, start);
-        std::size_t digits = at == std::string::npos ? 0 : at + prefix.size();
-        while (digits < output.size() && output[digits] >= '0' && output[digits] <= '9') ++digits;
-        if (at == std::string::npos || digits == at + prefix.size() ||
-            output.compare(digits, kErrorLineSeparator.size(), kErrorLineSeparator) != 0) {
-            violated("the last line after a report is not the error line", output);
+        bool found = false;
+        for (std::size_t at = output.find(prefix, start); at != std::string::npos && !found;
+             at = output.find(prefix, at + 1)) {
+            std::size_t digits = at + prefix.size();
+            while (digits < output.size() && output[digits] >= '0' && output[digits] <= '9') ++digits;
+            found = digits > at + prefix.size() &&
+                    output.compare(digits, kErrorLineSeparator.size(), kErrorLineSeparator) == 0;
         }
+        if (!found) violated("the last line after a report is not the error line", output);
     }
     releaseRun(in);
 }
