@@ -1,6 +1,9 @@
 // Expression scanning.
 #include "expr/scan.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "driver/keywords.h"
 #include "driver/report.h"
 
@@ -18,9 +21,8 @@ bool splitsAtLevel(char c, int level) {
     }
 }
 
-}  // namespace
-
-unsigned findSplitOperator(Interp& in, LineText& text) {
+// The search itself, level by level over the text.
+unsigned searchSplitOperator(Interp& in, LineText& text) {
     // The quote flag is set once per search and carried from pass to pass.
     bool inQuotes = false;
     int level = 1;
@@ -69,6 +71,70 @@ unsigned findSplitOperator(Interp& in, LineText& text) {
         ++level;
     }
     return 0;
+}
+
+// The search is a pure function of the text, and the same texts come back
+// every time a line runs again. A memo keeps, for texts met before, the
+// position found and how many enclosing pairs of parentheses were removed,
+// so that such a text is compared once instead of searched five times over.
+// A search that reports an error is never kept: it ends the run. The memo is
+// direct-mapped by a hash of the text; a text whose slot another text has
+// taken is simply searched again.
+struct SplitMemo {
+    bool used;
+    std::uint8_t length;
+    std::uint8_t position;
+    std::uint8_t pairs;  // enclosing pairs removed
+    char chars[kLineMax];
+};
+constexpr unsigned kSplitMemoBits = 10;
+SplitMemo splitMemo[1u << kSplitMemoBits];
+
+SplitMemo& memoSlot(std::string_view text) {
+    constexpr std::uint64_t kMix = 0x9E3779B97F4A7C15ull;
+    std::uint64_t h = text.size() * kMix;
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, 8);
+        h = (h ^ word) * kMix;
+        h ^= h >> 29;
+    }
+    std::uint64_t tail = 0;
+    std::memcpy(&tail, text.data() + i, text.size() - i);
+    h = (h ^ tail) * kMix;
+    return splitMemo[h >> (64 - kSplitMemoBits)];
+}
+
+}  // namespace
+
+unsigned findSplitOperator(Interp& in, LineText& text) {
+    if (text.size() <= 1) {
+        // Nothing to remember: one character splits nowhere.
+        if (!text.empty() && text.front() == ')') reportError(in, Message::MissingOpenParen);
+        return 0;
+    }
+    SplitMemo& memo = memoSlot(text.view());
+    if (memo.used && memo.length == text.size() && std::memcmp(memo.chars, text.chars, text.size()) == 0) {
+        if (memo.pairs > 0) {
+            text.dropBack(memo.pairs);
+            text.dropFront(memo.pairs);
+        }
+        return memo.position;
+    }
+    const std::size_t length = text.size();
+    unsigned position = searchSplitOperator(in, text);
+    if (in.errorRaised) return position;
+    // The pairs removed were a "(" in front and a ")" behind, each time.
+    std::size_t pairs = (length - text.size()) / 2;
+    memo.used = true;
+    memo.length = static_cast<std::uint8_t>(length);
+    memo.position = static_cast<std::uint8_t>(position);
+    memo.pairs = static_cast<std::uint8_t>(pairs);
+    std::memset(memo.chars, '(', pairs);
+    if (!text.empty()) std::memcpy(memo.chars + pairs, text.chars, text.size());
+    std::memset(memo.chars + pairs + text.size(), ')', pairs);
+    return position;
 }
 
 bool splitArgument(Interp& in, LineText& item, LineText& list) {

@@ -1,0 +1,103 @@
+// findSplitOperator remembers what it found for a text: a text met again must
+// give the same position, lose the same enclosing parentheses and report the
+// same errors as when it was searched the first time.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "expr/scan.h"
+#include "support.h"
+
+namespace kel::test {
+namespace {
+
+struct Outcome {
+    unsigned position;
+    std::string after;
+    std::string report;  // the console output: an error line or nothing
+
+    bool operator==(const Outcome&) const = default;
+};
+
+void PrintTo(const Outcome& o, std::ostream* os) {
+    *os << "{" << o.position << ", \"" << o.after << "\", \"" << o.report << "\"}";
+}
+
+Outcome search(const std::string& textUtf8) {
+    MemoryRun run;
+    LineText text(toCp866(textUtf8));
+    unsigned position = findSplitOperator(run.interp, text);
+    return {position, fromCp866(std::string(text.view())), run.outputUtf8()};
+}
+
+TEST(SplitMemo, ATextMetAgainBehavesAsSearchedAfresh) {
+    const std::vector<std::string> texts = {
+        "a-b", "a+b", "a-c", "(a+b)", "((5))", "(1+2)*3", "(a)(b)", "a)+b", "((a)",
+        "x>1 и y>2", "(x>1 и y>2)", "\"a+b\"+c", "\"a+b", "a\"+\"b", "(\"(\")", "1E-5",
+        "2-1E-5", "de-1", "(de)-1", "a(i)+a(j)", "подстр(s$,1,2)=\"x\"", "(()", "())",
+        "((a+b)*(c))", "(a+b)*(c+d)", std::string(90, '('), std::string(89, '(') + ")",
+        "(" + std::string(88, 'x') + ")", "x" + std::string(88, '+') + "y",
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (const std::string& text : texts) {
+            SCOPED_TRACE(text);
+            Outcome first = search(text);
+            Outcome again = search(text);
+            EXPECT_EQ(again, first);
+        }
+    }
+}
+
+TEST(SplitMemo, RememberedResultsAreTheRightOnes) {
+    struct Case {
+        const char* text;
+        unsigned position;
+        const char* after;
+        bool reports;
+    };
+    const Case cases[] = {
+        {"(a+b)", 2, "a+b", false},
+        {"((5))", 0, "5", false},
+        {"(1+2)*3", 6, "(1+2)*3", false},
+        {"(a)(b)", 0, "", true},
+        {"a)+b", 0, "", true},
+        {"(x>1 и y>2)", 4, "x>1 и y>2", false},
+        {")", 0, "", true},
+        {"(", 0, "(", false},
+        {"", 0, "", false},
+    };
+    // Each text three times over: searched, then remembered.
+    for (int round = 0; round < 3; ++round) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.text);
+            Outcome o = search(c.text);
+            EXPECT_EQ(o.position, c.position);
+            if (c.reports) {
+                EXPECT_EQ(o.report, "Пропущена открывающая скобка\n");
+            } else {
+                EXPECT_EQ(o.after, c.after);
+                EXPECT_EQ(o.report, "");
+            }
+        }
+    }
+}
+
+TEST(SplitMemo, TheSameLineRunningAgainSplitsTheSameWay) {
+    // A loop runs the same texts again and again; the results must not drift.
+    MemoryRun run;
+    EXPECT_EQ(run.run("s:=0\n"
+                      "цикл от i:=1 до 3\n"
+                      "  s:=s+(i*2-1)*(i+1)\n"
+                      "  вывод(s,\" \",(s),\" \",((s+1)),\" \",10-3-2)\n"
+                      "кцикл\n"
+                      "вывод((s)(s))\n"),
+              "---------\n"
+              "2 2 3 9\n"
+              "11 11 12 9\n"
+              "31 31 32 9\n"
+              "Ошибка в строке 6: Пропущена открывающая скобка\n");
+}
+
+}  // namespace
+}  // namespace kel::test
