@@ -167,17 +167,16 @@ Number evalOperand(Interp& in, std::string_view text) {
     return {};
 }
 
-// "и" and "или": p is the blank in front of "и" (1-based).
-Number evalLogical(Interp& in, LineText& work, unsigned p) {
-    work.eraseAt(p - 1);  // the blank; the "и" now stands at p
-    std::string_view text = work.view();
+// "и" and "или": p is the blank in front of "и" (1-based). The left operand
+// is what stands in front of that one blank.
+Number evalLogical(Interp& in, std::string_view text, unsigned p) {
     std::size_t rightStart = 0;
     bool isAnd = false;
-    if (p < text.size() && text[p] == ' ') {
+    if (p + 1 < text.size() && text[p + 1] == ' ') {
         isAnd = true;
-        rightStart = p;
-    } else if (startsWith(text.substr(p), kOrWord.substr(1)) && p + 2 < text.size() && text[p + 2] == ' ') {
-        rightStart = p + 2;
+        rightStart = p + 1;
+    } else if (startsWith(text.substr(p + 1), kOrWord.substr(1)) && p + 3 < text.size() && text[p + 3] == ' ') {
+        rightStart = p + 3;
     } else {
         reportError(in, Message::SyntaxError);
         return {};
@@ -218,8 +217,7 @@ int compareBytes(std::string_view a, std::string_view b) {
     return (a.size() > b.size()) - (a.size() < b.size());
 }
 
-Number evalOperator(Interp& in, LineText& work, unsigned p) {
-    std::string_view text = work.view();
+Number evalOperator(Interp& in, std::string_view text, unsigned p) {
     char c = text[p - 1];
     char next = p < text.size() ? text[p] : '\0';
     std::size_t rightStart = p;
@@ -239,9 +237,8 @@ Number evalOperator(Interp& in, LineText& work, unsigned p) {
     }
     if (op == Operator::LessEqual || op == Operator::GreaterEqual || op == Operator::NotEqual) ++rightStart;
 
-    classifyWithSplit(in, work, p, false);
+    classifyText(in, text, p);
     if (in.errorRaised) return {};
-    text = work.view();
     std::string_view left = text.substr(0, p - 1);
     std::string_view right = text.substr(rightStart);
 
@@ -259,7 +256,7 @@ Number evalOperator(Interp& in, LineText& work, unsigned p) {
         }
         return Number(compare(op, compareBytes(l.view(), r.view()), 0) ? 1.0 : 0.0);
     }
-    if (c == ' ') return evalLogical(in, work, p);
+    if (c == ' ') return evalLogical(in, text, p);
 
     Number l = evalNumber(in, left);
     if (in.errorRaised) return {};
@@ -284,11 +281,14 @@ Number evalOperator(Interp& in, LineText& work, unsigned p) {
 }  // namespace
 
 Number evalNumber(Interp& in, std::string_view text) {
-    LineText work(text);
-    unsigned p = findSplitOperator(in, work);
+    // The text is only read: its enclosing parentheses are stepped over, not
+    // removed, so no working copy is needed.
+    if (text.size() > kLineMax) text = text.substr(0, kLineMax);
+    Split split = analyseSplit(in, text);
     if (in.errorRaised) return {};
-    if (p == 0) return evalOperand(in, work.view());
-    return evalOperator(in, work, p);
+    std::string_view work = innerText(text, split);
+    if (split.position == 0) return evalOperand(in, work);
+    return evalOperator(in, work, split.position);
 }
 
 }  // namespace kel

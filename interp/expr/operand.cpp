@@ -102,34 +102,51 @@ void classifyOperand(Interp& in, LineText& text, bool cutToName) {
 }
 
 void classifyWithSplit(Interp& in, LineText& text, unsigned splitPos, bool cutToName) {
-    if (text.empty()) {
+    std::size_t cut = classifyText(in, text.view(), splitPos);
+    if (in.errorRaised) return;
+    if (cutToName && cut != std::string_view::npos) text.keepFront(cut);
+}
+
+std::string_view classifyView(Interp& in, std::string_view text, bool cutToName) {
+    if (text.size() > kLineMax) text = text.substr(0, kLineMax);
+    Split split = analyseSplit(in, text);
+    if (in.errorRaised) return {};
+    text = innerText(text, split);
+    std::size_t cut = classifyText(in, text, split.position);
+    if (in.errorRaised) return {};
+    if (cutToName && cut != std::string_view::npos) text = text.substr(0, cut);
+    return text;
+}
+
+std::size_t classifyText(Interp& in, std::string_view view, unsigned splitPos) {
+    constexpr std::size_t kNoCut = std::string_view::npos;
+    if (view.empty()) {
         reportError(in, Message::SyntaxError);
-        return;
+        return kNoCut;
     }
-    std::string_view view = text.view();
     std::string_view leading = splitPos == 0 ? view : view.substr(0, splitPos - 1);
     char first = view.front();
     if (first == '"' || first == kSubstringFirst) {
         in.operandKind = ExprKind::StringValue;
-        return;
+        return kNoCut;
     }
     if (isDigit(first) || first == '(' || first == '+' || first == '-' || first == kLengthFirst) {
         in.operandKind = ExprKind::NumericValue;
-        return;
+        return kNoCut;
     }
     if (!isLatinLetter(first)) {
         reportError(in, Message::SyntaxError);
-        return;
+        return kNoCut;
     }
     if (leading.empty() || leading.back() != ')') {
         in.operandKind = (!leading.empty() && leading.back() == '$') ? ExprKind::StringValue
                                                                        : ExprKind::NumericValue;
-        return;
+        return kNoCut;
     }
     std::size_t open = view.find('(');
     if (open == std::string_view::npos) {
         reportError(in, Message::MissingOpenParen);
-        return;
+        return kNoCut;
     }
     // Only a single reference, whose first "(" is closed by the ")" ending the
     // leading part, has an index; "a(i)+a(j)" is classified by its first
@@ -137,12 +154,12 @@ void classifyWithSplit(Interp& in, LineText& text, unsigned splitPos, bool cutTo
     std::size_t close = leading.size() - 1;
     if (open < close && matchingClose(leading, open) == close) {
         Number index = evalNumber(in, view.substr(open + 1, close - open - 1));
-        if (in.errorRaised) return;
+        if (in.errorRaised) return kNoCut;
         in.elementIndex = truncateNumber(index);
     }
     bool isString = open > 0 && view[open - 1] == '$';
-    if (cutToName) text.keepFront(open);
     in.operandKind = isString ? ExprKind::StringElement : ExprKind::NumericElement;
+    return open;
 }
 
 void evalString(Interp& in, std::string_view text, StringValue& result) {

@@ -25,6 +25,17 @@ void classifyOperand(Interp& in, LineText& text, bool cutToName);
 // given (0: none).
 void classifyWithSplit(Interp& in, LineText& text, unsigned splitPos, bool cutToName);
 
+// classifyOperand on a text that stays as it is: returns the part of it that
+// classifyOperand would leave in its text (without enclosing parentheses and,
+// with cutToName, down to the name of an element reference).
+std::string_view classifyView(Interp& in, std::string_view text, bool cutToName);
+
+// The classification of a text whose enclosing parentheses are already gone,
+// given its split position: sets operandKind (and elementIndex) and returns
+// where cutToName cuts the text, the first "(" of an element reference, or
+// npos when it does not.
+std::size_t classifyText(Interp& in, std::string_view text, unsigned splitPos);
+
 // The value of a string expression: quoted texts, string variables and
 // elements, "подстр" calls, joined by "+"; at most 255 characters.
 void evalString(Interp& in, std::string_view text, StringValue& result);

@@ -108,33 +108,38 @@ SplitMemo& memoSlot(std::string_view text) {
 
 }  // namespace
 
-unsigned findSplitOperator(Interp& in, LineText& text) {
+Split analyseSplit(Interp& in, std::string_view text) {
+    if (text.size() > kLineMax) text = text.substr(0, kLineMax);
     if (text.size() <= 1) {
         // Nothing to remember: one character splits nowhere.
         if (!text.empty() && text.front() == ')') reportError(in, Message::MissingOpenParen);
-        return 0;
+        return {};
     }
-    SplitMemo& memo = memoSlot(text.view());
-    if (memo.used && memo.length == text.size() && std::memcmp(memo.chars, text.chars, text.size()) == 0) {
-        if (memo.pairs > 0) {
-            text.dropBack(memo.pairs);
-            text.dropFront(memo.pairs);
-        }
-        return memo.position;
+    SplitMemo& memo = memoSlot(text);
+    if (memo.used && memo.length == text.size() && std::memcmp(memo.chars, text.data(), text.size()) == 0) {
+        return {memo.position, memo.pairs};
     }
-    const std::size_t length = text.size();
-    unsigned position = searchSplitOperator(in, text);
-    if (in.errorRaised) return position;
+    LineText work(text);
+    unsigned position = searchSplitOperator(in, work);
+    if (in.errorRaised) return {};
     // The pairs removed were a "(" in front and a ")" behind, each time.
-    std::size_t pairs = (length - text.size()) / 2;
+    unsigned pairs = static_cast<unsigned>(text.size() - work.size()) / 2;
     memo.used = true;
-    memo.length = static_cast<std::uint8_t>(length);
+    memo.length = static_cast<std::uint8_t>(text.size());
     memo.position = static_cast<std::uint8_t>(position);
     memo.pairs = static_cast<std::uint8_t>(pairs);
-    std::memset(memo.chars, '(', pairs);
-    if (!text.empty()) std::memcpy(memo.chars + pairs, text.chars, text.size());
-    std::memset(memo.chars + pairs + text.size(), ')', pairs);
-    return position;
+    std::memcpy(memo.chars, text.data(), text.size());
+    return {position, pairs};
+}
+
+unsigned findSplitOperator(Interp& in, LineText& text) {
+    Split split = analyseSplit(in, text.view());
+    if (in.errorRaised) return 0;
+    if (split.pairs > 0) {
+        text.dropBack(split.pairs);
+        text.dropFront(split.pairs);
+    }
+    return split.position;
 }
 
 bool splitArgument(Interp& in, LineText& item, LineText& list) {

@@ -2,6 +2,8 @@
 // first item of an argument list. Both respect quotes and parentheses.
 #pragma once
 
+#include <string_view>
+
 #include "driver/interp.h"
 
 namespace kel {
@@ -12,6 +14,20 @@ namespace kel {
 // level wins; enclosing parentheses are removed from `text` on the way.
 // An unmatched ")" reports "Пропущена открывающая скобка".
 unsigned findSplitOperator(Interp& in, LineText& text);
+
+// The same search without changing the text: `pairs` enclosing pairs of
+// parentheses are to be removed from it, and the position refers to the text
+// without them. After a report the result is meaningless.
+struct Split {
+    unsigned position = 0;
+    unsigned pairs = 0;
+};
+Split analyseSplit(Interp& in, std::string_view text);
+
+// The text without its enclosing pairs.
+inline std::string_view innerText(std::string_view text, const Split& split) {
+    return text.substr(split.pairs, text.size() - 2 * split.pairs);
+}
 
 // Moves the first top-level item of `list` into `item`, leaving the rest.
 // True when the item is not empty.
