@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <regex>
@@ -46,6 +48,23 @@ TEST(InfoRequest, VersionIsOneLine) {
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.err, "");
         EXPECT_TRUE(std::regex_match(r.out, std::regex(p.name + " [0-9]+\\.[0-9]+\\.[0-9]+\n"))) << r.out;
+    }
+}
+
+TEST(InfoRequest, TheManualPagesCarryTheVersion) {
+    // ".TH KEL 1 date "kel 0.1.0" ...": the source of the page names the release.
+    const std::filesystem::path man = std::filesystem::path(KEL_EXAMPLES_DIR).parent_path() / "man";
+    for (const Program& p : kPrograms) {
+        SCOPED_TRACE(p.name);
+        std::ifstream page(man / (p.name + ".1"));
+        std::string header;
+        for (std::string line; std::getline(page, line);) {
+            if (line.starts_with(".TH ")) header = line;
+        }
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(header, m, std::regex("\"kel ([0-9.]+)\""))) << header;
+        std::string version = runBinary(p.binary, {"--version"}, "").out;
+        EXPECT_EQ(version, p.name + " " + m[1].str() + "\n");
     }
 }
 
