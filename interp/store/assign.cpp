@@ -22,23 +22,22 @@ bool indexInBounds(Interp& in, const Array& array) {
 }  // namespace
 
 void assignNumber(Interp& in, std::string_view target, Number value) {
-    LineText name(target);
-    classifyOperand(in, name, true);
+    std::string_view name = classifyView(in, target, true);
     if (in.errorRaised) return;
     switch (in.operandKind) {
         case ExprKind::NumericValue: {
-            NumVar* var = findNumVar(in, name.view());
+            NumVar* var = findNumVar(in, name);
             if (var == nullptr) {
-                if (!checkNameLength(in, name.view())) return;
-                var = createNumVar(in, name.view());
+                if (!checkNameLength(in, name)) return;
+                var = createNumVar(in, name);
             }
             var->value = value;
             return;
         }
         case ExprKind::NumericElement: {
-            NumArray* array = findNumArray(in, name.view());
+            NumArray* array = findNumArray(in, name);
             if (array == nullptr) {
-                reportError(in, Message::ArrayNotDeclared, name.view());
+                reportError(in, Message::ArrayNotDeclared, name);
                 return;
             }
             if (!indexInBounds(in, *array)) return;
@@ -53,10 +52,8 @@ void assignNumber(Interp& in, std::string_view target, Number value) {
 }
 
 void assignString(Interp& in, std::string_view target, std::string_view value) {
-    LineText name(target);
-    classifyOperand(in, name, true);
+    std::string_view asWritten = classifyView(in, target, true);
     if (in.errorRaised) return;
-    std::string_view asWritten = name.view();
     std::string_view stored = asWritten;
     if (!stored.empty() && stored.back() == '$') stored.remove_suffix(1);
     if (in.operandKind == ExprKind::StringElement) {

@@ -16,10 +16,18 @@ std::string_view withoutDollar(std::string_view name) {
     return name;
 }
 
+// Stored names have at most five characters: the length is compared first
+// and the few bytes after it in place, with no call per record.
 template <typename Record>
 Record* findIn(Record* head, std::string_view name) {
+    if (name.size() > kNameMax) return nullptr;
+    const std::size_t length = name.size();
+    const char* chars = name.data();
     for (Record* r = head; r != nullptr; r = r->next) {
-        if (r->name.view() == name) return r;
+        if (r->name.length != length) continue;
+        std::size_t i = 0;
+        while (i < length && r->name.chars[i] == chars[i]) ++i;
+        if (i == length) return r;
     }
     return nullptr;
 }
