@@ -1,0 +1,193 @@
+// Running kel as a child process with limits, memory figures, a closing
+// reader or an interrupt.
+#include "child.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <stdexcept>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+namespace kel::test {
+
+namespace {
+
+double now() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+struct Spawned {
+    pid_t pid = -1;
+    int out = -1;
+    int err = -1;
+    int inWrite = -1;  // the write end of a standard input pipe, if any
+};
+
+// Starts the binary with standard input from `inputPath`, or from a pipe
+// left open to the caller when `inputPath` is empty.
+Spawned start(const std::string& binary, const std::vector<std::string>& args, const std::string& inputPath,
+              std::uint64_t addressSpace) {
+    int outPipe[2];
+    int errPipe[2];
+    int inPipe[2] = {-1, -1};
+    if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    if (inputPath.empty() && pipe2(inPipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(binary.c_str()));
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+
+    pid_t pid = fork();
+    if (pid < 0) throw std::runtime_error("fork failed");
+    if (pid == 0) {
+        // Only async-signal-safe calls between fork and exec.
+        int in = inputPath.empty() ? inPipe[0] : open(inputPath.c_str(), O_RDONLY);
+        if (in < 0) _exit(126);
+        dup2(in, 0);
+        dup2(outPipe[1], 1);
+        dup2(errPipe[1], 2);
+        if (addressSpace != 0) {
+            rlimit limit{addressSpace, addressSpace};
+            if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(126);
+        }
+        execv(binary.c_str(), argv.data());
+        _exit(127);
+    }
+    close(outPipe[1]);
+    close(errPipe[1]);
+    Spawned s;
+    s.pid = pid;
+    s.out = outPipe[0];
+    s.err = errPipe[0];
+    if (inputPath.empty()) {
+        close(inPipe[0]);
+        s.inWrite = inPipe[1];
+    }
+    return s;
+}
+
+// Reads both pipes until they close or the deadline passes; with `until`,
+// stops as soon as the output holds that text.
+bool collect(Spawned& s, std::string& out, std::string& err, double deadline, const std::string* until = nullptr) {
+    char buffer[65536];
+    for (;;) {
+        if (until != nullptr && out.find(*until) != std::string::npos) return true;
+        pollfd fds[2] = {{s.out, POLLIN, 0}, {s.err, POLLIN, 0}};
+        if (s.out < 0 && s.err < 0) return true;
+        int left = static_cast<int>((deadline - now()) * 1000);
+        if (left <= 0) return false;
+        int ready = poll(fds, 2, left);
+        if (ready < 0 && errno == EINTR) continue;
+        int* ends[2] = {&s.out, &s.err};
+        std::string* sinks[2] = {&out, &err};
+        for (int i = 0; i < 2; ++i) {
+            if (*ends[i] < 0 || fds[i].revents == 0) continue;
+            ssize_t n = read(*ends[i], buffer, sizeof buffer);
+            if (n > 0) {
+                sinks[i]->append(buffer, static_cast<std::size_t>(n));
+            } else {
+                close(*ends[i]);
+                *ends[i] = -1;
+            }
+        }
+    }
+}
+
+int finish(Spawned& s, bool kill9, long* maxRssKb) {
+    if (kill9) kill(s.pid, SIGKILL);
+    for (int* fd : {&s.out, &s.err, &s.inWrite}) {
+        if (*fd >= 0) close(*fd);
+        *fd = -1;
+    }
+    int status = 0;
+    rusage usage{};
+    while (wait4(s.pid, &status, 0, &usage) < 0 && errno == EINTR) {
+    }
+    if (maxRssKb != nullptr) *maxRssKb = usage.ru_maxrss;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+}  // namespace
+
+ChildResult runChild(const std::string& binary, const std::vector<std::string>& args, const ChildOptions& options) {
+    static int counter = 0;
+    std::string inputPath = writeTempFile("child-stdin-" + std::to_string(++counter), options.input);
+    Spawned s = start(binary, args, inputPath, options.addressSpace);
+    ChildResult r;
+    r.timedOut = !collect(s, r.out, r.err, now() + options.timeoutSeconds);
+    r.status = finish(s, r.timedOut, &r.maxRssKb);
+    unlink(inputPath.c_str());
+    return r;
+}
+
+ClosedPipeResult runIntoClosedPipe(const std::string& binary, const std::vector<std::string>& args) {
+    Spawned s = start(binary, args, "/dev/null", 0);
+    ClosedPipeResult r;
+    std::string out;
+    const std::string lineEnd = "\n";
+    const double deadline = now() + 60;
+    r.timedOut = !collect(s, out, r.err, deadline, &lineEnd);
+    r.firstLine = out.substr(0, out.find('\n'));
+    // The reader goes away; the program must notice at its next write.
+    close(s.out);
+    s.out = -1;
+    if (!r.timedOut) r.timedOut = !collect(s, out, r.err, deadline);
+    r.status = finish(s, r.timedOut, nullptr);
+    return r;
+}
+
+ChildResult runAndInterrupt(const std::string& binary, const std::vector<std::string>& args,
+                            const std::string& waitFor, const std::string& input) {
+    Spawned s = start(binary, args, "", 0);
+    if (!input.empty() && write(s.inWrite, input.data(), input.size()) != static_cast<ssize_t>(input.size())) {
+        throw std::runtime_error("cannot write the input");
+    }
+    ChildResult r;
+    const double deadline = now() + 60;
+    r.timedOut = !collect(s, r.out, r.err, deadline, &waitFor);
+    if (!r.timedOut) {
+        kill(s.pid, SIGINT);
+        r.timedOut = !collect(s, r.out, r.err, deadline);
+    }
+    r.status = finish(s, r.timedOut, &r.maxRssKb);
+    return r;
+}
+
+std::string firstDifference(const std::string& actual, const std::string& expected) {
+    if (actual == expected) return "";
+    std::size_t at = std::mismatch(actual.begin(), actual.begin() + std::min(actual.size(), expected.size()),
+                                   expected.begin())
+                         .first -
+                     actual.begin();
+    std::size_t from = at > 40 ? at - 40 : 0;
+    return "sizes " + std::to_string(actual.size()) + " and " + std::to_string(expected.size()) +
+           ", first difference at byte " + std::to_string(at) + "\n  actual:   " +
+           testing::PrintToString(actual.substr(from, 100)) + "\n  expected: " +
+           testing::PrintToString(expected.substr(from, 100));
+}
+
+bool underAddressSanitizer() {
+#if defined(__SANITIZE_ADDRESS__)
+    return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return true;
+#else
+    return false;
+#endif
+#else
+    return false;
+#endif
+}
+
+}  // namespace kel::test

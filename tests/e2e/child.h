@@ -1,0 +1,50 @@
+// Running kel as a child process under conditions a user's shell can make
+// but posix_spawn cannot: a limit on its address space, its peak memory
+// measured, a reader that goes away after the first line, an interrupt.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+
+namespace kel::test {
+
+struct ChildResult : RunResult {
+    long maxRssKb = 0;  // the child's peak resident memory
+};
+
+struct ChildOptions {
+    std::string input;                 // standard input
+    std::uint64_t addressSpace = 0;    // RLIMIT_AS in bytes, 0 for none
+    int timeoutSeconds = 120;
+};
+
+ChildResult runChild(const std::string& binary, const std::vector<std::string>& args,
+                     const ChildOptions& options = {});
+
+// Runs the program with its output into a pipe whose reader reads the first
+// line and then closes its end, as `kel prog | head -1` does.
+struct ClosedPipeResult {
+    std::string firstLine;
+    std::string err;
+    int status = -1;
+    bool timedOut = false;
+};
+ClosedPipeResult runIntoClosedPipe(const std::string& binary, const std::vector<std::string>& args);
+
+// Runs the program until its output holds `waitFor`, then sends SIGINT and
+// collects the rest.
+ChildResult runAndInterrupt(const std::string& binary, const std::vector<std::string>& args,
+                            const std::string& waitFor, const std::string& input = "");
+
+// Compares long outputs: on a difference, shows where it starts instead of
+// printing megabytes.
+std::string firstDifference(const std::string& actual, const std::string& expected);
+
+// Whether this test binary was built with AddressSanitizer (and so were the
+// programs under test).
+bool underAddressSanitizer();
+
+}  // namespace kel::test
