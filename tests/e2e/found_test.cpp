@@ -1,0 +1,37 @@
+// Faults found by fuzzing, hostile input and review, each kept as the
+// smallest program that shows it.
+#include <gtest/gtest.h>
+
+#include "harness.h"
+
+namespace kel::test {
+namespace {
+
+// An element reference followed by a second bracketed part, as in
+// "a(1)(2)", has the index text "1)(2", which does not evaluate. Reading
+// such a numeric reference reports that; writing through it, and reading a
+// string one, must not use the index that an earlier statement left behind.
+TEST(Found, ASecondBracketedPartAfterAnIndexIsReported) {
+    struct Case {
+        std::string program;
+        std::string output;
+    } cases[] = {
+        {"[a(1..3)]\nвывод(a(1)(2))\n", "Ошибка в строке 2: Пропущена открывающая скобка\n"},
+        {"[a(1..3)]\na(3):=7\na(1)(2):=5\nвывод(a(1),a(2),a(3))\n", "Ошибка в строке 3: Пропущена открывающая скобка\n"},
+        {"[s$(1..3)]\ns$(3):=\"y\"\nвывод(s$(2)(3))\n", "Ошибка в строке 3: Пропущена открывающая скобка\n"},
+        {"[s$(1..3)]\ns$(3):=\"y\"\ns$(1)(2):=\"z\"\nвывод(s$(1),s$(2),s$(3))\n",
+         "Ошибка в строке 3: Пропущена открывающая скобка\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        std::string path = writeTempFile("second-part.kel", withCrLf(toCp866(c.program)));
+        RunResult kel = runBinary(kKel, {path}, "");
+        EXPECT_EQ(kel.out, kelOutput(toCp866(c.output)));
+        RunResult halt = runBinary(kKelHalt, {path}, "");
+        EXPECT_EQ(halt.out, haltOutput(toCp866(c.output)));
+        EXPECT_EQ(halt.status, 1);
+    }
+}
+
+}  // namespace
+}  // namespace kel::test
