@@ -1,0 +1,96 @@
+// Memory as the user sees it: a run's peak memory follows what the program
+// declares and not how long it runs, and a run that exhausts its memory
+// ends with kel's one-line platform failure instead of a crash.
+#include <gtest/gtest.h>
+
+#include "child.h"
+#include "harness.h"
+
+namespace kel::test {
+namespace {
+
+constexpr long kKiB = 1024;
+constexpr long kMiB = 1024 * kKiB;
+
+long peakKb(const std::string& name, const std::string& programUtf8) {
+    std::string path = writeTempFile(name, toCp866(programUtf8));
+    ChildResult r = runChild(kKel, {path});
+    EXPECT_EQ(r.status, 0) << name;
+    EXPECT_EQ(r.err, "") << name;
+    EXPECT_EQ(r.out.find(toCp866("Ошибка")), std::string::npos) << name << ": " << r.out;
+    return r.maxRssKb;
+}
+
+TEST(Memory, PeakFollowsWhatTheProgramDeclares) {
+    const long base = peakKb("base.kel", "x:=1\n");
+    // A hundred thousand passes through blocks, loops and strings, and
+    // nothing declared: the frames and working strings are reused.
+    const long busy = peakKb("busy.kel",
+                             "s$:=\"\"\n"
+                             "цикл от i:=1 до 100000\n"
+                             "  если i>0 то\n"
+                             "    s$:=подстр(\"abcdef\",2,3)+s$\n"
+                             "  кесли\n"
+                             "  k:=0\n"
+                             "  пока k<2\n"
+                             "    k:=k+1\n"
+                             "  кцикл\n"
+                             "кцикл\n"
+                             "вывод(длина(s$))\n");
+    EXPECT_LT(busy - base, 2 * kMiB / kKiB) << "base " << base << " KiB, busy " << busy << " KiB";
+
+    // Every declaration keeps its storage to the end of the run: 256
+    // elements of 256 bytes for a string array, of 8 bytes for a number.
+    struct Case {
+        const char* program;
+        long declaredBytes;
+    } cases[] = {
+        {"цикл от i:=1 до 500\n[s$(0..255)]\nкцикл\n", 500L * 256 * 256},
+        {"цикл от i:=1 до 1000\n[s$(0..255)]\nкцикл\n", 1000L * 256 * 256},
+        {"цикл от i:=1 до 20000\n[a(0..255)]\nкцикл\n", 20000L * 256 * 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        long grown = (peakKb("declares.kel", c.program) - base) * kKiB;
+        EXPECT_GT(grown, c.declaredBytes * 9 / 10);
+        EXPECT_LT(grown, c.declaredBytes * 3 / 2);
+    }
+}
+
+TEST(Memory, ExhaustionIsAPlatformFailure) {
+    if (underAddressSanitizer()) {
+        GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+    }
+    const std::uint64_t limit = 128 * kMiB;
+    struct Case {
+        const char* name;
+        std::string program;
+    } cases[] = {
+        // Arrays declared until the memory runs out.
+        {"while running", toCp866("цикл\n[s$(0..255)]\nкцикл\n")},
+        // A program whose lines do not fit: the store of two million lines.
+        {"while loading", [] {
+             std::string lines;
+             for (int i = 0; i < 2000000; ++i) lines += "x:=1\n";
+             return lines;
+         }()},
+    };
+    for (const Case& c : cases) {
+        std::string path = writeTempFile("exhausts.kel", c.program);
+        for (const std::string& binary : {kKel, kKelHalt}) {
+            SCOPED_TRACE(std::string(c.name) + " " + binary);
+            ChildOptions options;
+            options.addressSpace = limit;
+            ChildResult r = runChild(binary, {path}, options);
+            EXPECT_FALSE(r.timedOut);
+            EXPECT_EQ(r.status, 2);
+            EXPECT_EQ(r.out, "---------\n");  // no end banner
+            ASSERT_FALSE(r.err.empty());
+            EXPECT_EQ(r.err.rfind("kel: ", 0), 0u) << r.err;
+            EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line on standard error: " << r.err;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kel::test
