@@ -90,20 +90,54 @@ struct SplitMemo {
 constexpr unsigned kSplitMemoBits = 10;
 SplitMemo splitMemo[1u << kSplitMemoBits];
 
+// Eight bytes at a time, then the rest one by one: no call for these short texts.
+std::uint64_t word(const char* p) {
+    std::uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
 SplitMemo& memoSlot(std::string_view text) {
     constexpr std::uint64_t kMix = 0x9E3779B97F4A7C15ull;
-    std::uint64_t h = text.size() * kMix;
+    std::uint64_t h = text.size();
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) h = (h ^ word(text.data() + i)) * kMix;
+    for (; i < text.size(); ++i) h = (h ^ static_cast<unsigned char>(text[i])) * kMix;
+    h ^= h >> 32;
+    return splitMemo[(h * kMix) >> (64 - kSplitMemoBits)];
+}
+
+bool sameText(const SplitMemo& memo, std::string_view text) {
+    if (!memo.used || memo.length != text.size()) return false;
     std::size_t i = 0;
     for (; i + 8 <= text.size(); i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, text.data() + i, 8);
-        h = (h ^ word) * kMix;
-        h ^= h >> 29;
+        if (word(memo.chars + i) != word(text.data() + i)) return false;
     }
-    std::uint64_t tail = 0;
-    std::memcpy(&tail, text.data() + i, text.size() - i);
-    h = (h ^ tail) * kMix;
-    return splitMemo[h >> (64 - kSplitMemoBits)];
+    for (; i < text.size(); ++i) {
+        if (memo.chars[i] != text[i]) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+namespace {
+
+// A text not in the memo: searched on a copy, and remembered unless the
+// search reported an error. Kept out of line, so that the working copy
+// weighs only on the searches.
+[[gnu::noinline]] Split searchAndRemember(Interp& in, std::string_view text, SplitMemo& memo) {
+    LineText work(text);
+    unsigned position = searchSplitOperator(in, work);
+    if (in.errorRaised) return {};
+    // The pairs removed were a "(" in front and a ")" behind, each time.
+    unsigned pairs = static_cast<unsigned>(text.size() - work.size()) / 2;
+    memo.used = true;
+    memo.length = static_cast<std::uint8_t>(text.size());
+    memo.position = static_cast<std::uint8_t>(position);
+    memo.pairs = static_cast<std::uint8_t>(pairs);
+    std::memcpy(memo.chars, text.data(), text.size());
+    return {position, pairs};
 }
 
 }  // namespace
@@ -116,20 +150,8 @@ Split analyseSplit(Interp& in, std::string_view text) {
         return {};
     }
     SplitMemo& memo = memoSlot(text);
-    if (memo.used && memo.length == text.size() && std::memcmp(memo.chars, text.data(), text.size()) == 0) {
-        return {memo.position, memo.pairs};
-    }
-    LineText work(text);
-    unsigned position = searchSplitOperator(in, work);
-    if (in.errorRaised) return {};
-    // The pairs removed were a "(" in front and a ")" behind, each time.
-    unsigned pairs = static_cast<unsigned>(text.size() - work.size()) / 2;
-    memo.used = true;
-    memo.length = static_cast<std::uint8_t>(text.size());
-    memo.position = static_cast<std::uint8_t>(position);
-    memo.pairs = static_cast<std::uint8_t>(pairs);
-    std::memcpy(memo.chars, text.data(), text.size());
-    return {position, pairs};
+    if (sameText(memo, text)) return {memo.position, memo.pairs};
+    return searchAndRemember(in, text, memo);
 }
 
 unsigned findSplitOperator(Interp& in, LineText& text) {
