@@ -1,0 +1,158 @@
+// kel in a real terminal: a tmux session runs it, keys are typed into it,
+// and the screen is read back. Shows what a pipe cannot: the prompt of
+// "запрос" with the typed answer after it, Ctrl-C, and code page 866 text
+// shown readably in a UTF-8 locale.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <time.h>
+#include <unistd.h>
+
+#include "e2e/harness.h"
+
+namespace kel::test {
+namespace {
+
+std::string shellQuoted(const std::string& text) {
+    std::string out = "'";
+    for (char c : text) {
+        if (c == '\'') {
+            out += "'\\''";
+        } else {
+            out += c;
+        }
+    }
+    return out + "'";
+}
+
+std::string capture(const std::string& command) {
+    std::string out;
+    FILE* p = popen(command.c_str(), "r");
+    if (p == nullptr) return out;
+    char buffer[4096];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
+    pclose(p);
+    return out;
+}
+
+bool haveTmux() { return std::system("tmux -V >/dev/null 2>&1") == 0; }
+
+// One tmux server of its own, with a 100 x 30 window running `command`
+// in a UTF-8 locale; the line "[status N]" follows when it ends. tmux needs
+// a TERM even where the tests run without one.
+class Terminal {
+public:
+    explicit Terminal(const std::string& command) {
+        static int counter = 0;
+        socket_ = "kel-test-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
+        std::string shell = "env LANG=C.UTF-8 LC_ALL=C.UTF-8 " + command + "; echo \"[status $?]\"; sleep 600";
+        tmux("new-session -d -x 100 -y 30 " + shellQuoted(shell));
+    }
+    ~Terminal() { tmux("kill-server"); }
+
+    // The screen's lines, without the empty ones at the bottom.
+    std::string screen() {
+        std::string text = capture(prefix() + "capture-pane -p 2>/dev/null");
+        while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+        return text + "\n";
+    }
+
+    // Polls the screen until it holds `text`.
+    bool waitFor(const std::string& text, double seconds = 30) {
+        for (double waited = 0; waited < seconds; waited += 0.02) {
+            if (screen().find(text) != std::string::npos) return true;
+            timespec pause{0, 20 * 1000 * 1000};
+            nanosleep(&pause, nullptr);
+        }
+        return false;
+    }
+
+    void type(const std::string& literal) { tmux("send-keys -l " + shellQuoted(literal)); }
+    void press(const std::string& key) { tmux("send-keys " + key); }
+
+private:
+    std::string socket_;
+    std::string prefix() const {
+        return "env -u TMUX TERM=xterm LC_ALL=C.UTF-8 tmux -u -f /dev/null -L " + socket_ + " ";
+    }
+    void tmux(const std::string& args) { std::system((prefix() + args + " >/dev/null 2>&1").c_str()); }
+};
+
+std::string run(const std::string& binary, const std::string& path) { return shellQuoted(binary) + " " + shellQuoted(path); }
+
+class InTerminal : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!haveTmux()) GTEST_SKIP() << "tmux is not installed (Debian: apt-get install tmux); terminal tests skipped";
+    }
+};
+
+TEST_F(InTerminal, InputIsTypedAtItsPrompt) {
+    std::string path = writeTempFile("ask.kel", withCrLf(toCp866(
+        "запрос(\"Имя: \",n$)\nзапрос(\"Возраст: \",v)\nвывод(n$,\" \",v+1)\n")));
+    Terminal t(run(kKel, path));
+    ASSERT_TRUE(t.waitFor("Имя:")) << t.screen();
+    t.type("Маша");
+    t.press("Enter");
+    ASSERT_TRUE(t.waitFor("Возраст:")) << t.screen();
+    t.type("abc");
+    t.press("Enter");
+    ASSERT_TRUE(t.waitFor("повторите ввод:")) << t.screen();
+    t.type("12");
+    t.press("Enter");
+    ASSERT_TRUE(t.waitFor("[status")) << t.screen();
+    // The prompts stay on their lines and the typed answers follow them.
+    EXPECT_EQ(t.screen(),
+              "---------\n"
+              "Имя: Маша\n"
+              "Возраст: abc\n"
+              "Ошибка, повторите ввод:12\n"
+              "Маша 13\n"
+              "\n"
+              "End of program\n"
+              "[status 0]\n");
+}
+
+TEST_F(InTerminal, CtrlCStopsALoop) {
+    std::string path = writeTempFile("loop.kel", toCp866("вывод(\"начало\")\nx:=0\nцикл\nx:=x+1\nкцикл\n"));
+    for (const std::string& binary : {kKel, kKelHalt}) {
+        SCOPED_TRACE(binary);
+        Terminal t(run(binary, path));
+        ASSERT_TRUE(t.waitFor("начало")) << t.screen();
+        t.press("C-c");
+        ASSERT_TRUE(t.waitFor("[status")) << t.screen();
+        EXPECT_EQ(t.screen(), "---------\nначало\n^C\n[status 255]\n");
+    }
+}
+
+TEST_F(InTerminal, CtrlCWhileWaitingForInput) {
+    std::string path = writeTempFile("wait.kel", toCp866("запрос(\"x=\",x)\nвывод(x)\n"));
+    Terminal t(run(kKel, path));
+    ASSERT_TRUE(t.waitFor("x=")) << t.screen();
+    t.press("C-c");
+    ASSERT_TRUE(t.waitFor("[status")) << t.screen();
+    EXPECT_EQ(t.screen(), "---------\nx=^C\n[status 255]\n");
+}
+
+TEST_F(InTerminal, CyrillicOfACodePage866ProgramIsReadable) {
+    // The file is code page 866; the terminal's locale is UTF-8, so kel
+    // writes UTF-8: the program's text and kel's own messages alike.
+    const std::string program = "вывод(\"Привет, мир\")\nх:=1\n";
+    const std::string shown = "---------\nПривет, мир\nОшибка в строке 2: Синтаксическая ошибка\n";
+    std::string cp866 = writeTempFile("hello-866.kel", withCrLf(toCp866(program)));
+    std::string utf8 = writeTempFile("hello-utf8.kel", program);
+    for (const std::string& path : {cp866, utf8}) {
+        SCOPED_TRACE(path);
+        Terminal t(run(kKel, path));
+        ASSERT_TRUE(t.waitFor("[status")) << t.screen();
+        EXPECT_EQ(t.screen(), shown + "\nEnd of program\n[status 0]\n");
+    }
+    Terminal halt(run(kKelHalt, cp866));
+    ASSERT_TRUE(halt.waitFor("[status")) << halt.screen();
+    EXPECT_EQ(halt.screen(), shown + "[status 1]\n");
+}
+
+}  // namespace
+}  // namespace kel::test
