@@ -237,7 +237,7 @@ Number evalOperator(Interp& in, std::string_view text, unsigned p) {
     }
     if (op == Operator::LessEqual || op == Operator::GreaterEqual || op == Operator::NotEqual) ++rightStart;
 
-    classifyText(in, text, p);
+    classifyText(in, text, p, false);
     if (in.errorRaised) return {};
     std::string_view left = text.substr(0, p - 1);
     std::string_view right = text.substr(rightStart);

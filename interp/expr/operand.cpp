@@ -102,7 +102,7 @@ void classifyOperand(Interp& in, LineText& text, bool cutToName) {
 }
 
 void classifyWithSplit(Interp& in, LineText& text, unsigned splitPos, bool cutToName) {
-    std::size_t cut = classifyText(in, text.view(), splitPos);
+    std::size_t cut = classifyText(in, text.view(), splitPos, cutToName);
     if (in.errorRaised) return;
     if (cutToName && cut != std::string_view::npos) text.keepFront(cut);
 }
@@ -112,13 +112,13 @@ std::string_view classifyView(Interp& in, std::string_view text, bool cutToName)
     Split split = analyseSplit(in, text);
     if (in.errorRaised) return {};
     text = innerText(text, split);
-    std::size_t cut = classifyText(in, text, split.position);
+    std::size_t cut = classifyText(in, text, split.position, cutToName);
     if (in.errorRaised) return {};
     if (cutToName && cut != std::string_view::npos) text = text.substr(0, cut);
     return text;
 }
 
-std::size_t classifyText(Interp& in, std::string_view view, unsigned splitPos) {
+std::size_t classifyText(Interp& in, std::string_view view, unsigned splitPos, bool needIndex) {
     constexpr std::size_t kNoCut = std::string_view::npos;
     if (view.empty()) {
         reportError(in, Message::SyntaxError);
@@ -148,12 +148,16 @@ std::size_t classifyText(Interp& in, std::string_view view, unsigned splitPos) {
         reportError(in, Message::MissingOpenParen);
         return kNoCut;
     }
-    // Only a single reference, whose first "(" is closed by the ")" ending the
-    // leading part, has an index; "a(i)+a(j)" is classified by its first
-    // operand alone.
+    // The index is the text between the first "(" and the ")" ending the
+    // leading part. A leading part of several operands, as in "a(i)+a(j)", is
+    // classified by its first operand alone, without an index, unless the
+    // caller stores into or reads the element and so needs one ("a(1)(2)"
+    // then reports its index text as it stands).
     std::size_t close = leading.size() - 1;
-    if (open < close && matchingClose(leading, open) == close) {
-        Number index = evalNumber(in, view.substr(open + 1, close - open - 1));
+    bool singleReference = open < close && matchingClose(leading, open) == close;
+    if (singleReference || needIndex) {
+        std::string_view indexText = open < close ? view.substr(open + 1, close - open - 1) : std::string_view{};
+        Number index = evalNumber(in, indexText);
         if (in.errorRaised) return kNoCut;
         in.elementIndex = truncateNumber(index);
     }

@@ -33,8 +33,8 @@ std::string_view classifyView(Interp& in, std::string_view text, bool cutToName)
 // The classification of a text whose enclosing parentheses are already gone,
 // given its split position: sets operandKind (and elementIndex) and returns
 // where cutToName cuts the text, the first "(" of an element reference, or
-// npos when it does not.
-std::size_t classifyText(Interp& in, std::string_view text, unsigned splitPos);
+// npos when it does not. needIndex: the caller uses elementIndex.
+std::size_t classifyText(Interp& in, std::string_view text, unsigned splitPos, bool needIndex);
 
 // The value of a string expression: quoted texts, string variables and
 // elements, "подстр" calls, joined by "+"; at most 255 characters.
