@@ -22,7 +22,7 @@ TEST(Found, ASecondBracketedPartAfterAnIndexIsReported) {
         {"[s$(1..3)]\ns$(3):=\"y\"\ns$(1)(2):=\"z\"\nвывод(s$(1),s$(2),s$(3))\n",
          "Ошибка в строке 3: Пропущена открывающая скобка\n"},
         // A target of several operands: the element written needs an index.
-        {"[a(1..3)]\n[b(1..3)]\na(3):=7\na(1)*b(2)+1:=5\n", "Ошибка в строке 4: Пропущена открывающая скобка\n"},
+        {"[a(1..3)]\n[b(1..3)]\na(3):=7\na(1)*b(2)+c(3):=5\n", "Ошибка в строке 4: Пропущена открывающая скобка\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.program);
