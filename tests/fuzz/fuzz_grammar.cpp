@@ -8,6 +8,10 @@
 // indexed, strings that are cut), with now and then a line broken on
 // purpose. When the input is used up every choice is 0, which always picks
 // the simplest form, so the program ends.
+//
+// Each program runs twice, as a code page 866 file and as a UTF-8 file with
+// its input in UTF-8 too: the two runs must write the same text, each in its
+// own encoding.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -126,18 +130,23 @@ public:
     void build() {
         edition_ = c_.pick(2) == 0 ? kel::Edition::Kel : kel::Edition::KelHalt;
         lineEnd_ = c_.pick(3);
-        utf8_ = c_.pick(3);
+        byteOrderMark_ = c_.pick(2) != 0;
         indent_ = c_.pick(3);
         if (c_.pick(4) != 0) prelude();
         while (c_.more() && lines_ < kMaxLines) statement(0);
         buildInput();
     }
 
-    std::string file() const {
-        if (utf8_ == 0) return text_;
-        std::string bytes = utf8_ == 2 ? "\xEF\xBB\xBF" : "";
-        bytes += kel::fuzz::inEncoding(text_, kel::Encoding::Utf8);
-        return bytes;
+    const std::string& text() const { return text_; }
+    // What comes before a Ctrl-Z, which ends the file.
+    std::string_view beforeEnd() const { return std::string_view(text_).substr(0, text_.find('\x1A')); }
+    // The same text in UTF-8. Without a character beyond ASCII before its
+    // end such a file would count as code page 866, so then it gets a byte
+    // order mark, which is one.
+    std::string utf8File() const {
+        bool ascii = true;
+        for (char c : beforeEnd()) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+        return (byteOrderMark_ || ascii ? "\xEF\xBB\xBF" : "") + kel::fuzz::inEncoding(text_, kel::Encoding::Utf8);
     }
     const std::string& input() const { return input_; }
     kel::Edition edition() const { return edition_; }
@@ -151,7 +160,7 @@ private:
     std::string input_;
     kel::Edition edition_ = kel::Edition::Kel;
     unsigned lineEnd_ = 0;
-    unsigned utf8_ = 0;
+    bool byteOrderMark_ = false;
     unsigned indent_ = 0;
     int lines_ = 0;
 
@@ -437,7 +446,6 @@ private:
             }
             if (i + 1 < n || c_.pick(2)) input_ += c_.pick(4) == 0 ? "\r\n" : "\n";
         }
-        if (utf8_ != 0) input_ = kel::fuzz::inEncoding(input_, kel::Encoding::Utf8);
     }
 };
 
@@ -447,6 +455,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Choices choices(data, size);
     Program program(choices);
     program.build();
-    kel::fuzz::runCase(program.file(), program.input(), program.edition());
+    const std::string cp866 = kel::fuzz::runCase(program.text(), program.input(), program.edition());
+    // Code page 866 bytes that happen to be valid UTF-8 are read as UTF-8;
+    // such a program has no second form to compare with.
+    if (kel::isUtf8WithNonAscii(program.beforeEnd())) return 0;
+    std::string utf8 = kel::fuzz::runCase(program.utf8File(), kel::fuzz::inEncoding(program.input(), kel::Encoding::Utf8),
+                                          program.edition());
+    utf8.resize(kel::decodeUtf8ToCp866(utf8, utf8.data()));
+    if (utf8 != cp866) {
+        kel::fuzz::violated("the UTF-8 file gave another output than the code page 866 file",
+                            cp866 + "\n--- UTF-8 file, decoded ---\n" + utf8);
+    }
     return 0;
 }

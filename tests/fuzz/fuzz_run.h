@@ -39,7 +39,8 @@ inline std::string inEncoding(std::string_view cp866, Encoding encoding) {
 // then checks what every run must show: the banner first; after a report,
 // nothing more than the one error line, which ends the output; an exhausted
 // budget only on a run that raised no error.
-inline void runCase(std::string_view program, std::string_view input, Edition edition) {
+// Returns the output as written, in the encoding the console chose.
+inline std::string runCase(std::string_view program, std::string_view input, Edition edition) {
     std::string output;
     auto console = std::make_unique<Console>();
     openMemoryConsole(*console, &output, input);
@@ -74,6 +75,7 @@ inline void runCase(std::string_view program, std::string_view input, Edition ed
         if (!found) violated("the last line after a report is not the error line", output);
     }
     releaseRun(in);
+    return output;
 }
 
 }  // namespace kel::fuzz
