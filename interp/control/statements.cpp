@@ -39,7 +39,9 @@ void countedLoop(Interp& in) {
         reportError(in, Message::MissingTo);
         return;
     }
-    LineText start(text.substr(0, to));
+    // The start and the limit are read where they stand in lineText, which
+    // nothing changes while the header runs.
+    std::string_view start = text.substr(0, to);
     text.remove_prefix(to + kToWord.size());
 
     Number step(1.0);
@@ -49,11 +51,11 @@ void countedLoop(Interp& in) {
         if (in.errorRaised) return;
         text = text.substr(0, stepAt);
     }
-    LineText limitText(text);
+    std::string_view limitText = text;
 
     if (in.freshLine) {
         pushControl(in, ControlKind::CountedLoop);
-        Number first = evalNumber(in, start.view());
+        Number first = evalNumber(in, start);
         if (in.errorRaised) return;
         assignNumber(in, in.headWord.view(), first);
         if (in.errorRaised) return;
@@ -74,14 +76,14 @@ void countedLoop(Interp& in) {
     Number value;
     Number limit;
     if (in.edition == Edition::KelHalt) {
-        limit = evalNumber(in, limitText.view());
+        limit = evalNumber(in, limitText);
         if (in.errorRaised) return;
         value = evalNumber(in, in.headWord.view());
         if (in.errorRaised) return;
     } else {
         value = evalNumber(in, in.headWord.view());
         if (in.errorRaised) return;
-        limit = evalNumber(in, limitText.view());
+        limit = evalNumber(in, limitText);
         if (in.errorRaised) return;
     }
     bool finished = step > Number(0) ? value > limit : value < limit;

@@ -156,6 +156,7 @@ Number evalOperand(Interp& in, std::string_view text) {
         return -value;
     }
     if (isDigit(first)) {
+        if (text.size() == 1) return Number(first - '0');
         Number value;
         if (!parseNumber(text, value)) {
             reportError(in, Message::BadNumber);
@@ -286,6 +287,7 @@ Number evalNumber(Interp& in, std::string_view text) {
     if (text.size() > kLineMax) text = text.substr(0, kLineMax);
     Split split = analyseSplit(in, text);
     if (in.errorRaised) return {};
+    if (split.isNumber) return split.number;
     std::string_view work = innerText(text, split);
     if (split.position == 0) return evalOperand(in, work);
     return evalOperator(in, work, split.position);

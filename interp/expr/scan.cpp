@@ -85,6 +85,8 @@ struct SplitMemo {
     std::uint8_t length;
     std::uint8_t position;
     std::uint8_t pairs;  // enclosing pairs removed
+    bool isNumber;       // no split, and what remains is a valid written number
+    Number number;
     char chars[kLineMax];
 };
 constexpr unsigned kSplitMemoBits = 10;
@@ -136,8 +138,11 @@ namespace {
     memo.length = static_cast<std::uint8_t>(text.size());
     memo.position = static_cast<std::uint8_t>(position);
     memo.pairs = static_cast<std::uint8_t>(pairs);
+    // A written number is read once; one that does not read is left to the
+    // evaluation, which reports it every time.
+    memo.isNumber = position == 0 && !work.empty() && isDigit(work.front()) && parseNumber(work.view(), memo.number);
     std::memcpy(memo.chars, text.data(), text.size());
-    return {position, pairs};
+    return {position, pairs, memo.isNumber, memo.number};
 }
 
 }  // namespace
@@ -150,7 +155,7 @@ Split analyseSplit(Interp& in, std::string_view text) {
         return {};
     }
     SplitMemo& memo = memoSlot(text);
-    if (sameText(memo, text)) return {memo.position, memo.pairs};
+    if (sameText(memo, text)) return {memo.position, memo.pairs, memo.isNumber, memo.number};
     return searchAndRemember(in, text, memo);
 }
 

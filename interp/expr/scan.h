@@ -21,6 +21,10 @@ unsigned findSplitOperator(Interp& in, LineText& text);
 struct Split {
     unsigned position = 0;
     unsigned pairs = 0;
+    // With no split: whether the text without its pairs is a written number
+    // (a digit first, and parseNumber accepts it), and its value.
+    bool isNumber = false;
+    Number number;
 };
 Split analyseSplit(Interp& in, std::string_view text);
 

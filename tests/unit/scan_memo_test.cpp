@@ -99,5 +99,23 @@ TEST(SplitMemo, TheSameLineRunningAgainSplitsTheSameWay) {
               "Ошибка в строке 6: Пропущена открывающая скобка\n");
 }
 
+TEST(SplitMemo, AWrittenNumberIsReadOnceAndABadOneReportedEveryTime) {
+    MemoryRun run;
+    EXPECT_EQ(run.run("цикл от i:=1 до 2\n"
+                      "  вывод((2.5)*i,\" \",1e3,\" \",((7)))\n"
+                      "кцикл\n"
+                      "цикл от i:=1 до 2\n"
+                      "  вывод(i)\n"
+                      "  вывод(1.2.3)\n"
+                      "кцикл\n"),
+              "---------\n"
+              "2.5 1000 7\n"
+              "5 1000 7\n"
+              "1\n"
+              "Ошибка в строке 6: Плохое число\n");
+    MemoryRun again;
+    EXPECT_EQ(again.run("вывод(1.2.3)\n"), "---------\nОшибка в строке 1: Плохое число\n");
+}
+
 }  // namespace
 }  // namespace kel::test
