@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "fuzz_run.h"
 
@@ -24,6 +25,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             input = rest.substr(nul + 1);
         }
     }
-    kel::fuzz::runCase(program, input, (flags & 1) != 0 ? kel::Edition::KelHalt : kel::Edition::Kel);
+    const kel::Edition edition = (flags & 1) != 0 ? kel::Edition::KelHalt : kel::Edition::Kel;
+    // Run twice: whatever the core keeps from one run to the next (such as
+    // remembered splits of texts) must not change what the next one writes.
+    const std::string first = kel::fuzz::runCase(program, input, edition);
+    const std::string again = kel::fuzz::runCase(program, input, edition);
+    if (again != first) kel::fuzz::violated("a second run wrote something else", first + "\n--- again ---\n" + again);
     return 0;
 }
