@@ -150,7 +150,7 @@ TEST(Programs, TheGuessingGameAnswersEveryGuess) {
                 high = guess - 1;
             }
         }
-        expected += "Угадали за " + std::to_string(tries) + " попыток\n";
+        expected += "Угадали! Попыток: " + std::to_string(tries) + "\n";
         MemoryRun run(input);
         run.interp.fixedSeed = seed;
         EXPECT_EQ(run.run(program.str()), expected);
