@@ -165,10 +165,18 @@ private:
     int lines_ = 0;
 
     // Most programs first give their names values, so that the statements
-    // after them get past the lookups.
+    // after them get past the lookups; the names too long to create are
+    // left to the statements.
+    static bool creatable(std::string_view name) {
+        return name.size() - (name.ends_with('$') ? 1 : 0) <= 5;
+    }
     void prelude() {
-        for (std::string_view v : kNumVars) line(std::string(v) + ":=" + std::to_string(c_.pick(12)), 0);
-        for (std::string_view v : kStrVars) line(std::string(v) + ":=" + quoted(), 0);
+        for (std::string_view v : kNumVars) {
+            if (creatable(v)) line(std::string(v) + ":=" + std::to_string(c_.pick(12)), 0);
+        }
+        for (std::string_view v : kStrVars) {
+            if (creatable(v)) line(std::string(v) + ":=" + quoted(), 0);
+        }
         for (std::string_view a : kNumArrays) line("[" + std::string(a) + "(0..255)]", 0);
         for (std::string_view a : kStrArrays) line("[" + std::string(a) + "(0..9)]", 0);
     }
