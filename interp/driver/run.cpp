@@ -71,14 +71,74 @@ std::size_t findText(std::string_view text, std::string_view what) {
     return pos == std::string_view::npos ? text.size() : pos;
 }
 
-void keywordStatement(Interp& in) {
-    unsigned number = 0;
+// The number of the statement keyword, 0 for none.
+unsigned keywordNumber(std::string_view word) {
     for (unsigned i = 0; i < std::size(statementKeywords); ++i) {
-        if (in.headWord.view() == statementKeywords[i]) {
-            number = i + 1;
-            break;
-        }
+        if (word == statementKeywords[i]) return i + 1;
     }
+    return 0;
+}
+
+enum class Winner : std::uint8_t { Keyword, Call, Assignment };
+
+// How a line divides into its head word and the rest, and for a keyword
+// statement which one it is.
+struct HeadSplit {
+    Winner winner;
+    std::uint8_t at;         // the winning character
+    std::uint8_t restStart;  // the rest, after the blanks behind the winner
+    std::uint8_t keyword;    // keywordNumber of the head word
+};
+
+HeadSplit splitHead(std::string_view line) {
+    std::size_t blank = findText(line, " ");
+    std::size_t paren = findText(line, "(");
+    std::size_t assign = findText(line, kAssignSign);
+    Winner winner = Winner::Keyword;
+    std::size_t at = blank;
+    if (paren < at) {
+        winner = Winner::Call;
+        at = paren;
+    }
+    if (assign < at) {
+        winner = Winner::Assignment;
+        at = assign;
+    }
+    if (winner == Winner::Call && assign < line.size() && assign > 0 && line[assign - 1] == ')') {
+        winner = Winner::Assignment;
+        at = assign;
+    }
+    std::size_t restStart = at + 1;
+    while (restStart < line.size() && line[restStart] == ' ') ++restStart;
+    if (restStart > line.size()) restStart = line.size();
+    unsigned keyword = winner == Winner::Keyword ? keywordNumber(line.substr(0, at)) : 0;
+    return {winner, static_cast<std::uint8_t>(at), static_cast<std::uint8_t>(restStart),
+            static_cast<std::uint8_t>(keyword)};
+}
+
+// The split is a pure function of the line's text, and the same lines run
+// again and again: a memo keyed by the exact text keeps it, direct-mapped;
+// a line whose slot another line has taken is simply split again.
+struct HeadMemo {
+    bool used;
+    std::uint8_t length;
+    HeadSplit split;
+    char chars[kLineMax];
+};
+constexpr unsigned kHeadMemoBits = 8;
+HeadMemo headMemo[1u << kHeadMemoBits];
+
+HeadSplit rememberedHeadSplit(std::string_view line) {
+    HeadMemo& memo = headMemo[textHash(line) >> (64 - kHeadMemoBits)];
+    if (memo.used && memo.length == line.size() && sameBytes(memo.chars, line)) return memo.split;
+    memo.split = splitHead(line);
+    memo.used = true;
+    memo.length = static_cast<std::uint8_t>(line.size());
+    std::memcpy(memo.chars, line.data(), line.size());
+    return memo.split;
+}
+
+void keywordStatement(Interp& in, unsigned number) {
     switch (static_cast<Statement>(number)) {
         case Statement::Alg:
         case Statement::End:
@@ -150,33 +210,14 @@ void executeLine(Interp& in) {
         declareArray(in, in.lineText);
         return;
     }
-    std::size_t blank = findText(line, " ");
-    std::size_t paren = findText(line, "(");
-    std::size_t assign = findText(line, kAssignSign);
-    enum { Keyword, Call, Assignment } winner = Keyword;
-    std::size_t at = blank;
-    if (paren < at) {
-        winner = Call;
-        at = paren;
-    }
-    if (assign < at) {
-        winner = Assignment;
-        at = assign;
-    }
-    if (winner == Call && assign < line.size() && assign > 0 && line[assign - 1] == ')') {
-        winner = Assignment;
-        at = assign;
-    }
-    in.headWord.assign(line.substr(0, at));
-    in.lineText.dropFront(at + 1);
-    std::size_t blanks = 0;
-    while (blanks < in.lineText.size() && in.lineText[blanks] == ' ') ++blanks;
-    in.lineText.dropFront(blanks);
+    HeadSplit split = rememberedHeadSplit(line);
+    in.headWord.assign(line.substr(0, split.at));
+    in.lineText.dropFront(split.restStart);
 
-    switch (winner) {
-        case Keyword: keywordStatement(in); return;
-        case Call: procedureCall(in); return;
-        case Assignment: assignment(in); return;
+    switch (split.winner) {
+        case Winner::Keyword: keywordStatement(in, split.keyword); return;
+        case Winner::Call: procedureCall(in); return;
+        case Winner::Assignment: assignment(in); return;
     }
 }
 

@@ -81,6 +81,35 @@ inline bool endsWith(std::string_view text, std::string_view suffix) {
     return text.size() >= suffix.size() &&
            text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
+// For the memos of pure analyses, which are keyed by the exact text: a hash
+// and an equality test that read short texts eight bytes at a time, with no
+// library call.
+inline std::uint64_t loadWord(const char* p) {
+    std::uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+inline std::uint64_t textHash(std::string_view text) {
+    constexpr std::uint64_t kMix = 0x9E3779B97F4A7C15ull;
+    std::uint64_t h = text.size();
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) h = (h ^ loadWord(text.data() + i)) * kMix;
+    for (; i < text.size(); ++i) h = (h ^ static_cast<unsigned char>(text[i])) * kMix;
+    h ^= h >> 32;
+    return h * kMix;  // the top bits are the best mixed
+}
+// Whether `chars` (at least text.size() bytes) begins with exactly `text`.
+inline bool sameBytes(const char* chars, std::string_view text) {
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        if (loadWord(chars + i) != loadWord(text.data() + i)) return false;
+    }
+    for (; i < text.size(); ++i) {
+        if (chars[i] != text[i]) return false;
+    }
+    return true;
+}
+
 inline bool isLatinLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
 

@@ -92,33 +92,10 @@ struct SplitMemo {
 constexpr unsigned kSplitMemoBits = 10;
 SplitMemo splitMemo[1u << kSplitMemoBits];
 
-// Eight bytes at a time, then the rest one by one: no call for these short texts.
-std::uint64_t word(const char* p) {
-    std::uint64_t w;
-    std::memcpy(&w, p, sizeof w);
-    return w;
-}
-
-SplitMemo& memoSlot(std::string_view text) {
-    constexpr std::uint64_t kMix = 0x9E3779B97F4A7C15ull;
-    std::uint64_t h = text.size();
-    std::size_t i = 0;
-    for (; i + 8 <= text.size(); i += 8) h = (h ^ word(text.data() + i)) * kMix;
-    for (; i < text.size(); ++i) h = (h ^ static_cast<unsigned char>(text[i])) * kMix;
-    h ^= h >> 32;
-    return splitMemo[(h * kMix) >> (64 - kSplitMemoBits)];
-}
+SplitMemo& memoSlot(std::string_view text) { return splitMemo[textHash(text) >> (64 - kSplitMemoBits)]; }
 
 bool sameText(const SplitMemo& memo, std::string_view text) {
-    if (!memo.used || memo.length != text.size()) return false;
-    std::size_t i = 0;
-    for (; i + 8 <= text.size(); i += 8) {
-        if (word(memo.chars + i) != word(text.data() + i)) return false;
-    }
-    for (; i < text.size(); ++i) {
-        if (memo.chars[i] != text[i]) return false;
-    }
-    return true;
+    return memo.used && memo.length == text.size() && sameBytes(memo.chars, text);
 }
 
 }  // namespace

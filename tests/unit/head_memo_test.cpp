@@ -1,0 +1,53 @@
+// executeLine remembers how a line divides into its head word and the rest:
+// a line that runs again must be dispatched exactly as the first time, and
+// lines that differ in one character must each get their own split.
+#include <gtest/gtest.h>
+
+#include "support.h"
+
+namespace kel::test {
+namespace {
+
+TEST(HeadMemo, ALineRunningAgainIsDispatchedAsTheFirstTime) {
+    MemoryRun run;
+    EXPECT_EQ(run.run("[a(1..3)]\n"
+                      "цикл от i:=1 до 3\n"
+                      "  a(i):=i*10\n"
+                      "  вывод(a(i))\n"
+                      "  если a(i)>15 то\n"
+                      "    вывод(\"big\")\n"
+                      "  кесли\n"
+                      "кцикл\n"
+                      "цикл от i:=1 до 2\n"
+                      "  вывод (i)\n"
+                      "кцикл\n"),
+              "---------\n10\n20\nbig\n30\nbig\n"
+              "Ошибка в строке 10: Неизвестный оператор вывод\n");
+}
+
+TEST(HeadMemo, LinesThatDifferInOneCharacterAreSplitEachByItself) {
+    struct Case {
+        const char* program;
+        const char* output;
+    };
+    const Case cases[] = {
+        {"[a(1..3)]\na(2):=5\nвывод(a(2))\n", "5\n"},
+        {"[a(1..3)]\na(2) :=5\n", "Ошибка в строке 2: Нет закрывающей скобки\n"},
+        {"x:=1\nвывод(x)\n", "1\n"},
+        {"x :=1\n", "Ошибка в строке 1: Неизвестный оператор x\n"},
+        {"x:= 1\n", "Ошибка в строке 1: Синтаксическая ошибка\n"},
+        {"пока 0\nкцикл\nвывод(1)\n", "1\n"},
+        {"пока0\n", "Ошибка в строке 1: Неизвестный оператор пока0\n"},
+    };
+    // Each program twice: the second run meets remembered lines.
+    for (int round = 0; round < 2; ++round) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.program);
+            MemoryRun run;
+            EXPECT_EQ(run.run(c.program), std::string("---------\n") + c.output);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kel::test
