@@ -96,6 +96,10 @@ bool itemValue(Interp& in, const LineText& item, std::string_view& value, ArgVal
 }  // namespace
 
 void classifyOperand(Interp& in, LineText& text, bool cutToName) {
+    if (text.size() == 1 && isLatinLetter(text.front())) {
+        in.operandKind = ExprKind::NumericValue;  // a one-letter variable
+        return;
+    }
     unsigned p = findSplitOperator(in, text);
     if (in.errorRaised) return;
     classifyWithSplit(in, text, p, cutToName);
@@ -108,6 +112,10 @@ void classifyWithSplit(Interp& in, LineText& text, unsigned splitPos, bool cutTo
 }
 
 std::string_view classifyView(Interp& in, std::string_view text, bool cutToName) {
+    if (text.size() == 1 && isLatinLetter(text.front())) {
+        in.operandKind = ExprKind::NumericValue;  // a one-letter variable
+        return text;
+    }
     if (text.size() > kLineMax) text = text.substr(0, kLineMax);
     Split split = analyseSplit(in, text);
     if (in.errorRaised) return {};
