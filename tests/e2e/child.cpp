@@ -33,9 +33,10 @@ struct Spawned {
 };
 
 // Starts the binary with standard input from `inputPath`, or from a pipe
-// left open to the caller when `inputPath` is empty.
+// left open to the caller when `inputPath` is empty; standard output into
+// `outputPath`, or into a pipe when that is empty.
 Spawned start(const std::string& binary, const std::vector<std::string>& args, const std::string& inputPath,
-              std::uint64_t addressSpace) {
+              std::uint64_t addressSpace, const std::string& outputPath = "") {
     int outPipe[2];
     int errPipe[2];
     int inPipe[2] = {-1, -1};
@@ -54,7 +55,9 @@ Spawned start(const std::string& binary, const std::vector<std::string>& args, c
         int in = inputPath.empty() ? inPipe[0] : open(inputPath.c_str(), O_RDONLY);
         if (in < 0) _exit(126);
         dup2(in, 0);
-        dup2(outPipe[1], 1);
+        int out = outputPath.empty() ? outPipe[1] : open(outputPath.c_str(), O_WRONLY);
+        if (out < 0) _exit(126);
+        dup2(out, 1);
         dup2(errPipe[1], 2);
         if (addressSpace != 0) {
             rlimit limit{addressSpace, addressSpace};
@@ -121,12 +124,13 @@ int finish(Spawned& s, bool kill9, long* maxRssKb) {
 
 ChildResult runChild(const std::string& binary, const std::vector<std::string>& args, const ChildOptions& options) {
     static int counter = 0;
-    std::string inputPath = writeTempFile("child-stdin-" + std::to_string(++counter), options.input);
-    Spawned s = start(binary, args, inputPath, options.addressSpace);
+    std::string inputPath = options.inputPath;
+    if (inputPath.empty()) inputPath = writeTempFile("child-stdin-" + std::to_string(++counter), options.input);
+    Spawned s = start(binary, args, inputPath, options.addressSpace, options.outputPath);
     ChildResult r;
     r.timedOut = !collect(s, r.out, r.err, now() + options.timeoutSeconds);
     r.status = finish(s, r.timedOut, &r.maxRssKb);
-    unlink(inputPath.c_str());
+    if (options.inputPath.empty()) unlink(inputPath.c_str());
     return r;
 }
 
@@ -147,15 +151,21 @@ ClosedPipeResult runIntoClosedPipe(const std::string& binary, const std::vector<
 }
 
 ChildResult runAndInterrupt(const std::string& binary, const std::vector<std::string>& args,
-                            const std::string& waitFor, const std::string& input) {
+                            const std::string& waitFor, const std::string& input, double settleSeconds,
+                            int timeoutSeconds) {
     Spawned s = start(binary, args, "", 0);
     if (!input.empty() && write(s.inWrite, input.data(), input.size()) != static_cast<ssize_t>(input.size())) {
         throw std::runtime_error("cannot write the input");
     }
     ChildResult r;
-    const double deadline = now() + 60;
+    const double deadline = now() + timeoutSeconds;
     r.timedOut = !collect(s, r.out, r.err, deadline, &waitFor);
     if (!r.timedOut) {
+        if (settleSeconds > 0) {
+            timespec pause{static_cast<time_t>(settleSeconds),
+                           static_cast<long>((settleSeconds - static_cast<double>(static_cast<time_t>(settleSeconds))) * 1e9)};
+            nanosleep(&pause, nullptr);
+        }
         kill(s.pid, SIGINT);
         r.timedOut = !collect(s, r.out, r.err, deadline);
     }

@@ -17,6 +17,8 @@ struct ChildResult : RunResult {
 
 struct ChildOptions {
     std::string input;                 // standard input
+    std::string inputPath;             // or standard input opened from this path
+    std::string outputPath;            // standard output into this path instead of a pipe
     std::uint64_t addressSpace = 0;    // RLIMIT_AS in bytes, 0 for none
     int timeoutSeconds = 120;
 };
@@ -34,10 +36,12 @@ struct ClosedPipeResult {
 };
 ClosedPipeResult runIntoClosedPipe(const std::string& binary, const std::vector<std::string>& args);
 
-// Runs the program until its output holds `waitFor`, then sends SIGINT and
-// collects the rest.
+// Runs the program until its output holds `waitFor`, waits `settleSeconds`
+// more, then sends SIGINT and collects the rest. Standard input is a pipe
+// that holds `input` and stays open.
 ChildResult runAndInterrupt(const std::string& binary, const std::vector<std::string>& args,
-                            const std::string& waitFor, const std::string& input = "");
+                            const std::string& waitFor, const std::string& input = "",
+                            double settleSeconds = 0, int timeoutSeconds = 60);
 
 // Compares long outputs: on a difference, shows where it starts instead of
 // printing megabytes.

@@ -2,6 +2,7 @@
 // smallest program that shows it.
 #include <gtest/gtest.h>
 
+#include "child.h"
 #include "harness.h"
 
 namespace kel::test {
@@ -33,6 +34,25 @@ TEST(Found, ASecondBracketedPartAfterAnIndexIsReported) {
         EXPECT_EQ(halt.out, haltOutput(toCp866(c.output)));
         EXPECT_EQ(halt.status, 1);
     }
+}
+
+// An interrupt that comes right after "запрос" has written its prompt, before
+// the read has begun, must still end the run with "^C" and status 255 rather
+// than leave it waiting for a line. The moment cannot be hit for sure, so the
+// prompt is interrupted twenty times the instant it shows.
+TEST(Found, AnInterruptRightAfterThePromptEndsTheRun) {
+    std::string path = writeTempFile("interrupted-prompt.kel", toCp866("запрос(\"x=\",x)\nвывод(x)\n"));
+    int waited = 0;
+    for (int i = 0; i < 20; ++i) {
+        ChildResult r = runAndInterrupt(kKel, {path}, "x=", "", 0, 3);
+        if (r.timedOut) {
+            ++waited;
+            continue;
+        }
+        EXPECT_EQ(r.out, "---------\nx=^C\n");
+        EXPECT_EQ(r.status, 255);
+    }
+    EXPECT_EQ(waited, 0) << "runs still waiting for input 3 s after the interrupt";
 }
 
 }  // namespace

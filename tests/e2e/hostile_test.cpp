@@ -50,12 +50,14 @@ std::string randomBytes(std::size_t size, std::uint32_t seed) {
 // banners with status 0; kel-halt shows it after the banner with status 1
 // after a report, 0 after a normal end. Neither writes to standard error.
 void expectBoth(const std::string& path, const std::string& middle, bool error, const std::string& input = "") {
-    ChildResult kel = runChild(kKel, {path}, {.input = input});
+    ChildOptions options;
+    options.input = input;
+    ChildResult kel = runChild(kKel, {path}, options);
     EXPECT_FALSE(kel.timedOut);
     EXPECT_EQ(firstDifference(kel.out, kelOutput(middle)), "");
     EXPECT_EQ(kel.status, 0);
     EXPECT_EQ(kel.err, "");
-    ChildResult halt = runChild(kKelHalt, {path}, {.input = input});
+    ChildResult halt = runChild(kKelHalt, {path}, options);
     EXPECT_FALSE(halt.timedOut);
     EXPECT_EQ(firstDifference(halt.out, haltOutput(middle)), "");
     EXPECT_EQ(halt.status, error ? 1 : 0);
@@ -336,6 +338,31 @@ TEST(ProgramFile, AReadErrorAfterTheOpenIsAPlatformFailure) {
     }
 }
 
+TEST(Console, FailuresAreOneLineOnStandardError) {
+    // Output into a full device fails at the first write; standard input
+    // that is a directory fails at the first read. Both end the run at once
+    // with one line on standard error and status 2; what was written before
+    // a failed read stays.
+    std::string program = writeTempFile("ask-and-tell.kel", toCp866("вывод(\"начало\")\nзапрос(\"x=\",x)\nвывод(x)\n"));
+    for (const std::string& binary : {kKel, kKelHalt}) {
+        SCOPED_TRACE(binary);
+        ChildOptions full;
+        full.input = "5\n";
+        full.outputPath = "/dev/full";
+        ChildOptions directory;
+        directory.inputPath = "/";
+        for (const ChildOptions& options : {full, directory}) {
+            ChildResult r = runChild(binary, {program}, options);
+            EXPECT_FALSE(r.timedOut);
+            EXPECT_EQ(r.status, 2);
+            EXPECT_EQ(r.out, options.outputPath.empty() ? toCp866("---------\nначало\nx=") : "");
+            ASSERT_FALSE(r.err.empty());
+            EXPECT_EQ(r.err.rfind("kel: ", 0), 0u) << r.err;
+            EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line on standard error: " << r.err;
+        }
+    }
+}
+
 TEST(Output, IntoAClosedPipe) {
     // kel prog | head -1: the reader goes after the banner; the run ends
     // quietly, without a platform failure, with a nonzero status.
@@ -372,7 +399,9 @@ TEST(Interrupt, ThroughAPipe) {
         EXPECT_EQ(r.status, 255);
         EXPECT_EQ(r.err, "");
 
-        r = runAndInterrupt(binary, {ask}, "x=");
+        // The prompt is flushed just before the read; a moment later the run
+        // waits in it. (An interrupt in between is Found.* business.)
+        r = runAndInterrupt(binary, {ask}, "x=", "", 0.2);
         EXPECT_FALSE(r.timedOut);
         EXPECT_EQ(r.out, "---------\nx=^C\n");
         EXPECT_EQ(r.status, 255);
