@@ -131,6 +131,11 @@ TEST_F(InTerminal, CtrlCWhileWaitingForInput) {
     std::string path = writeTempFile("wait.kel", toCp866("запрос(\"x=\",x)\nвывод(x)\n"));
     Terminal t(run(kKel, path));
     ASSERT_TRUE(t.waitFor("x=")) << t.screen();
+    // As a user would, a moment after the prompt showed: the run is then
+    // waiting in its read (the instant right after the prompt is a test of
+    // its own, Found.AnInterruptRightAfterThePromptEndsTheRun).
+    timespec moment{0, 200 * 1000 * 1000};
+    nanosleep(&moment, nullptr);
     t.press("C-c");
     ASSERT_TRUE(t.waitFor("[status")) << t.screen();
     EXPECT_EQ(t.screen(), "---------\nx=^C\n[status 255]\n");
