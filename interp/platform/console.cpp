@@ -6,6 +6,7 @@
 #include <langinfo.h>
 #include <locale.h>
 #include <poll.h>
+#include <signal.h>
 #include <strings.h>
 #include <unistd.h>
 
@@ -61,6 +62,26 @@ void writeAll(Console& console, const char* data, std::size_t size) {
     }
 }
 
+// Waits until the input can be read, or ends the run on an interrupt. The
+// flag is tested with SIGINT blocked, and ppoll lets the signal in only while
+// it waits, so a Ctrl-C that comes just before the wait is not missed.
+void waitForInput(Console& console) {
+    sigset_t interrupt;
+    sigset_t previous;
+    sigemptyset(&interrupt);
+    sigaddset(&interrupt, SIGINT);
+    sigprocmask(SIG_BLOCK, &interrupt, &previous);
+    for (;;) {
+        if (interruptRequested()) {
+            sigprocmask(SIG_SETMASK, &previous, nullptr);
+            endOnInterrupt(console);
+        }
+        pollfd p{console.inFd, POLLIN, 0};
+        if (ppoll(&p, 1, nullptr, &previous) >= 0 || errno != EINTR) break;
+    }
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
+}
+
 // Fills inBuffer; false at the end of the input.
 bool refillInput(Console& console) {
     console.inStart = 0;
@@ -74,20 +95,15 @@ bool refillInput(Console& console) {
         return n > 0;
     }
     for (;;) {
+        waitForInput(console);
         ssize_t n = read(console.inFd, console.inBuffer, kConsoleInputSize);
         if (n > 0) {
             console.inEnd = static_cast<std::size_t>(n);
             return true;
         }
         if (n == 0) return false;
-        if (errno == EINTR) {
-            if (interruptRequested()) endOnInterrupt(console);
-            continue;
-        }
-        if (errno == EAGAIN || errno == EWOULDBLOCK) {
-            waitFor(console.inFd, POLLIN);
-            continue;
-        }
+        // Interrupted, or non-blocking input not ready: wait again.
+        if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
         failPlatform("ошибка чтения с консоли"_cp866, errno);
     }
 }
