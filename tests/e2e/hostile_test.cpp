@@ -153,7 +153,7 @@ TEST(BinaryFile, RandomBytesInsideASkippedBlock) {
 }
 
 TEST(LongFile, AMillionLines) {
-    // Line numbers beyond 65535 neither wrap nor slow the run down.
+    // Line numbers beyond 65535 do not wrap: the report names line 1000000.
     std::string program = "x:=0\n" + repeat("x:=x+1\n", 999997) + "вывод(x)\nвывод(y)\n";
     expectInBothEncodings("million", program, "999997\nОшибка в строке 1000000: Не найдена переменная y\n", true);
 }
