@@ -129,6 +129,15 @@ inline bool sameBytes(const char* chars, std::string_view text) {
     return true;
 }
 
+// The first position of c in text, or npos: a plain loop, which for the
+// short texts of a line beats a library call.
+inline std::size_t findChar(std::string_view text, char c) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == c) return i;
+    }
+    return std::string_view::npos;
+}
+
 inline bool isLatinLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
 

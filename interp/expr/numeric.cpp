@@ -109,7 +109,7 @@ Number evalOperand(Interp& in, std::string_view text) {
             reportError(in, Message::SyntaxError);
             return {};
         }
-        std::size_t open = text.find('(');
+        std::size_t open = findChar(text, '(');
         if (open == std::string_view::npos) {
             reportError(in, Message::MissingOpenParen);
             return {};
@@ -128,7 +128,7 @@ Number evalOperand(Interp& in, std::string_view text) {
             }
             return var->value;
         }
-        std::size_t open = text.find('(');
+        std::size_t open = findChar(text, '(');
         if (open == std::string_view::npos) {
             reportError(in, Message::MissingOpenParen);
             return {};

@@ -60,7 +60,7 @@ bool itemValue(Interp& in, const LineText& item, std::string_view& value, ArgVal
             reportError(in, Message::SyntaxError);
             return false;
         }
-        std::size_t open = text.find('(');
+        std::size_t open = findChar(text, '(');
         if (open == std::string_view::npos) {
             reportError(in, Message::MissingOpenParen);
             return false;
@@ -151,7 +151,7 @@ std::size_t classifyText(Interp& in, std::string_view view, unsigned splitPos, b
                                                                        : ExprKind::NumericValue;
         return kNoCut;
     }
-    std::size_t open = view.find('(');
+    std::size_t open = findChar(view, '(');
     if (open == std::string_view::npos) {
         reportError(in, Message::MissingOpenParen);
         return kNoCut;
