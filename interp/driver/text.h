@@ -14,6 +14,30 @@ inline constexpr std::size_t kStringMax = 255;  // string values and input lines
 inline constexpr std::size_t kNameMax = 5;      // stored names of variables and arrays
 inline constexpr std::size_t kMessageMax = 80;  // error messages as written
 
+// Copies n bytes with a few whole-word moves and no library call, every load
+// of a piece before its store: right for separate ranges and for a move
+// towards the front (dst <= src), the only ways a short text is copied into.
+inline void copyShort(char* dst, const char* src, std::size_t n) {
+    if (n >= 8) {
+        std::uint64_t last;
+        std::memcpy(&last, src + n - 8, 8);
+        for (std::size_t i = 0; i + 8 < n; i += 8) {
+            std::uint64_t w;
+            std::memcpy(&w, src + i, 8);
+            std::memcpy(dst + i, &w, 8);
+        }
+        std::memcpy(dst + n - 8, &last, 8);
+    } else if (n >= 4) {
+        std::uint32_t first, last;
+        std::memcpy(&first, src, 4);
+        std::memcpy(&last, src + n - 4, 4);
+        std::memcpy(dst, &first, 4);
+        std::memcpy(dst + n - 4, &last, 4);
+    } else {
+        for (std::size_t i = 0; i < n; ++i) dst[i] = src[i];
+    }
+}
+
 template <std::size_t Capacity>
 struct ShortText {
     static_assert(Capacity <= 255, "the length is one byte");
@@ -40,7 +64,7 @@ struct ShortText {
     void clear() { length = 0; }
     void assign(std::string_view text) {
         std::size_t n = text.size() < Capacity ? text.size() : Capacity;
-        if (n > 0) std::memmove(chars, text.data(), n);
+        copyShort(chars, text.data(), n);  // a text taken from itself lies at or behind chars
         length = static_cast<std::uint8_t>(n);
     }
     void append(std::string_view text) {
@@ -55,7 +79,7 @@ struct ShortText {
             length = 0;
             return;
         }
-        std::memmove(chars, chars + count, length - count);
+        copyShort(chars, chars + count, length - count);
         length = static_cast<std::uint8_t>(length - count);
     }
     void dropBack(std::size_t count) {
