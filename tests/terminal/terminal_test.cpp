@@ -45,8 +45,12 @@ bool haveTmux() { return std::system("tmux -V >/dev/null 2>&1") == 0; }
 class Terminal {
 public:
     explicit Terminal(const std::string& command) {
+        // The server's socket lives in the tests' temporary folder, which
+        // goes when the tests end.
         static int counter = 0;
-        socket_ = "kel-test-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
+        std::string marker = writeTempFile("tmux-" + std::to_string(++counter), "");
+        std::remove(marker.c_str());
+        socket_ = marker;
         std::string shell = "env LANG=C.UTF-8 LC_ALL=C.UTF-8 " + command + "; echo \"[status $?]\"; sleep 600";
         tmux("new-session -d -x 100 -y 30 " + shellQuoted(shell));
     }
@@ -75,7 +79,7 @@ public:
 private:
     std::string socket_;
     std::string prefix() const {
-        return "env -u TMUX TERM=xterm LC_ALL=C.UTF-8 tmux -u -f /dev/null -L " + socket_ + " ";
+        return "env -u TMUX TERM=xterm LC_ALL=C.UTF-8 tmux -u -f /dev/null -S " + shellQuoted(socket_) + " ";
     }
     void tmux(const std::string& args) { std::system((prefix() + args + " >/dev/null 2>&1").c_str()); }
 };
