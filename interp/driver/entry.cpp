@@ -13,32 +13,6 @@ namespace {
 constexpr std::string_view kHelpWord = "--help";
 constexpr std::string_view kVersionWord = "--version";
 
-constexpr std::string_view kKelHelp =
-    "kel - интерпретатор школьного алгоритмического языка.\n"
-    "\n"
-    "Использование: kel <имя-файла>\n"
-    "  kel <имя-файла>  выполнить программу из файла\n"
-    "  kel --help       показать эту справку\n"
-    "  kel --version    показать версию\n"
-    "\n"
-    "Файл программы - текст в UTF-8 или в кодовой странице 866.\n"
-    "Первая ошибка останавливает программу; в конце kel пишет\n"
-    "\"End of program\" и всегда завершается с кодом 0.\n"
-    "Справочник языка: man kel\n"_cp866;
-
-constexpr std::string_view kKelHaltHelp =
-    "kel-halt - интерпретатор школьного алгоритмического языка\n"
-    "для проверки программ: останавливается на первой ошибке.\n"
-    "\n"
-    "Использование: kel-halt <имя-файла>\n"
-    "  kel-halt <имя-файла>  выполнить программу из файла\n"
-    "  kel-halt --help       показать эту справку\n"
-    "  kel-halt --version    показать версию\n"
-    "\n"
-    "Код возврата: 0, если программа дошла до конца, 1 после ошибки.\n"
-    "Строку \"End of program\" kel-halt не пишет.\n"
-    "Справочник языка: man kel-halt\n"_cp866;
-
 constexpr std::string_view kKelName = "kel ";
 constexpr std::string_view kKelHaltName = "kel-halt ";
 
