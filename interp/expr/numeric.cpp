@@ -18,13 +18,6 @@ enum class Function { Sin, Cos, Tg, Sign, Int, Sqr, Ln, Exp, Rnd, None };
 
 constexpr double kRandomScale = 65536.0;
 
-Function findFunction(std::string_view name) {
-    for (unsigned i = 0; i < std::size(functionNames); ++i) {
-        if (name == functionNames[i]) return static_cast<Function>(i);
-    }
-    return Function::None;
-}
-
 // A result that left the range of Number is reported as an overflow.
 Number checked(Interp& in, Number result) {
     if (isOverflow(result)) reportError(in, Message::Overflow);
@@ -97,30 +90,23 @@ Number applyFunction(Interp& in, Function f, Number x) {
 }
 
 // A text without a split operator: a number, a variable, an element, a
-// function call, "длина" or a negated operand.
-Number evalOperand(Interp& in, std::string_view text) {
-    if (text.empty()) {
-        reportError(in, Message::SyntaxError);
-        return {};
-    }
-    char first = text.front();
-    if (first == kLengthFirst) {
-        if (text.back() != ')' || !startsWith(text, kLengthName)) {
+// function call, "длина" or a negated operand; `split` is its analysis.
+Number evalOperand(Interp& in, std::string_view text, const Split& split) {
+    switch (split.operand) {
+        case OperandForm::SyntaxError:
             reportError(in, Message::SyntaxError);
             return {};
-        }
-        std::size_t open = findChar(text, '(');
-        if (open == std::string_view::npos) {
+        case OperandForm::MissingOpenParen:
             reportError(in, Message::MissingOpenParen);
             return {};
+        case OperandForm::Length: {
+            std::size_t open = split.open;
+            StringValue value;
+            evalString(in, text.substr(open + 1, text.size() - open - 2), value);
+            if (in.errorRaised) return {};
+            return numberFromInt(static_cast<std::int64_t>(value.size()));
         }
-        StringValue value;
-        evalString(in, text.substr(open + 1, text.size() - open - 2), value);
-        if (in.errorRaised) return {};
-        return numberFromInt(static_cast<std::int64_t>(value.size()));
-    }
-    if (isLatinLetter(first)) {
-        if (text.back() != ')') {
+        case OperandForm::Variable: {
             NumVar* var = findNumVar(in, text);
             if (var == nullptr) {
                 reportError(in, Message::VariableNotFound, text);
@@ -128,44 +114,33 @@ Number evalOperand(Interp& in, std::string_view text) {
             }
             return var->value;
         }
-        std::size_t open = findChar(text, '(');
-        if (open == std::string_view::npos) {
-            reportError(in, Message::MissingOpenParen);
-            return {};
+        case OperandForm::Call: break;
+        case OperandForm::Negation: {
+            Number value = evalNumber(in, text.substr(1));
+            if (in.errorRaised) return {};
+            return -value;
         }
-        Number argument = evalNumber(in, text.substr(open + 1, text.size() - open - 2));
-        if (in.errorRaised) return {};
-        std::string_view name = text.substr(0, open);
-        Function f = findFunction(name);
-        if (f != Function::None) return applyFunction(in, f, argument);
-        NumArray* array = findNumArray(in, name);
-        if (array == nullptr) {
-            reportError(in, Message::ArrayNotFound, name);
-            return {};
-        }
-        std::int32_t index = truncateNumber(argument);
-        if (index < array->low || index > array->high) {
-            reportError(in, Message::IndexOutOfRange);
-            return {};
-        }
-        return array->elements[index - array->low];
-    }
-    if (first == '-') {
-        Number value = evalNumber(in, text.substr(1));
-        if (in.errorRaised) return {};
-        return -value;
-    }
-    if (isDigit(first)) {
-        if (text.size() == 1) return Number(first - '0');
-        Number value;
-        if (!parseNumber(text, value)) {
+        case OperandForm::Number: return split.number;
+        case OperandForm::BadNumber:
             reportError(in, Message::BadNumber);
             return {};
-        }
-        return value;
     }
-    reportError(in, Message::SyntaxError);
-    return {};
+    std::size_t open = split.open;
+    Number argument = evalNumber(in, text.substr(open + 1, text.size() - open - 2));
+    if (in.errorRaised) return {};
+    if (split.function != kNoFunction) return applyFunction(in, static_cast<Function>(split.function), argument);
+    std::string_view name = text.substr(0, open);
+    NumArray* array = findNumArray(in, name);
+    if (array == nullptr) {
+        reportError(in, Message::ArrayNotFound, name);
+        return {};
+    }
+    std::int32_t index = truncateNumber(argument);
+    if (index < array->low || index > array->high) {
+        reportError(in, Message::IndexOutOfRange);
+        return {};
+    }
+    return array->elements[index - array->low];
 }
 
 // "и" and "или": p is the blank in front of "и" (1-based). The left operand
@@ -193,10 +168,6 @@ Number evalLogical(Interp& in, std::string_view text, unsigned p) {
     return Number((isAnd ? (l && r) : (l || r)) ? 1.0 : 0.0);
 }
 
-enum class Operator { Plus, Minus, Times, Divide, Power, Equal, Less, Greater, LessEqual, GreaterEqual, NotEqual, Other };
-
-bool isComparison(Operator op) { return op >= Operator::Equal && op <= Operator::NotEqual; }
-
 template <typename T>
 bool compare(Operator op, const T& l, const T& r) {
     switch (op) {
@@ -218,30 +189,13 @@ int compareBytes(std::string_view a, std::string_view b) {
     return (a.size() > b.size()) - (a.size() < b.size());
 }
 
-Number evalOperator(Interp& in, std::string_view text, unsigned p) {
-    char c = text[p - 1];
-    char next = p < text.size() ? text[p] : '\0';
-    std::size_t rightStart = p;
-    Operator op = Operator::Other;
-    switch (c) {
-        case '+': op = Operator::Plus; break;
-        case '-': op = Operator::Minus; break;
-        case '*': op = Operator::Times; break;
-        case '/': op = Operator::Divide; break;
-        case '^': op = Operator::Power; break;
-        case '=': op = Operator::Equal; break;
-        case '<':
-            op = next == '=' ? Operator::LessEqual : next == '>' ? Operator::NotEqual : Operator::Less;
-            break;
-        case '>': op = next == '=' ? Operator::GreaterEqual : Operator::Greater; break;
-        default: break;
-    }
-    if (op == Operator::LessEqual || op == Operator::GreaterEqual || op == Operator::NotEqual) ++rightStart;
-
-    classifyText(in, text, p, false);
+Number evalOperator(Interp& in, std::string_view text, const Split& split) {
+    const unsigned p = split.position;
+    const Operator op = split.op;
+    classifyText(in, text, split, false);
     if (in.errorRaised) return {};
     std::string_view left = text.substr(0, p - 1);
-    std::string_view right = text.substr(rightStart);
+    std::string_view right = text.substr(isTwoCharacter(op) ? p + 1 : p);
 
     if (isStringKind(in.operandKind)) {
         // Strings compare byte by byte; any other operator has no value.
@@ -257,7 +211,7 @@ Number evalOperator(Interp& in, std::string_view text, unsigned p) {
         }
         return Number(compare(op, compareBytes(l.view(), r.view()), 0) ? 1.0 : 0.0);
     }
-    if (c == ' ') return evalLogical(in, text, p);
+    if (op == Operator::Logical) return evalLogical(in, text, p);
 
     Number l = evalNumber(in, left);
     if (in.errorRaised) return {};
@@ -274,7 +228,7 @@ Number evalOperator(Interp& in, std::string_view text, unsigned p) {
             }
             return checked(in, l / r);
         case Operator::Power: return power(in, l, r);
-        case Operator::Other: return {};
+        case Operator::None: return {};
         default: return Number(compare(op, l, r) ? 1.0 : 0.0);
     }
 }
@@ -301,10 +255,9 @@ Number evalNumber(Interp& in, std::string_view text) {
     if (text.size() > kLineMax) text = text.substr(0, kLineMax);
     Split split = analyseSplit(in, text);
     if (in.errorRaised) return {};
-    if (split.isNumber) return split.number;
     std::string_view work = innerText(text, split);
-    if (split.position == 0) return evalOperand(in, work);
-    return evalOperator(in, work, split.position);
+    if (split.position == 0) return evalOperand(in, work, split);
+    return evalOperator(in, work, split);
 }
 
 }  // namespace kel

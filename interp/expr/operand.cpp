@@ -14,23 +14,6 @@ namespace {
 
 constexpr std::string_view kSubstringSignature = "snn";
 
-// The position of the ")" that closes the "(" at `open`, or npos.
-std::size_t matchingClose(std::string_view text, std::size_t open) {
-    bool inQuotes = false;
-    unsigned depth = 0;
-    for (std::size_t i = open; i < text.size(); ++i) {
-        char c = text[i];
-        if (c == '"') {
-            inQuotes = !inQuotes;
-        } else if (!inQuotes && c == '(') {
-            ++depth;
-        } else if (!inQuotes && c == ')') {
-            if (--depth == 0) return i;
-        }
-    }
-    return std::string_view::npos;
-}
-
 // The substring of "подстр": positions from 1, a start below 1 counts as 1.
 std::string_view substring(std::string_view text, Number startValue, Number countValue) {
     std::int64_t start = truncateNumber(startValue);
@@ -100,13 +83,13 @@ void classifyOperand(Interp& in, LineText& text, bool cutToName) {
         in.operandKind = ExprKind::NumericValue;  // a one-letter variable
         return;
     }
-    unsigned p = findSplitOperator(in, text);
+    Split split = analyseSplit(in, text.view());
     if (in.errorRaised) return;
-    classifyWithSplit(in, text, p, cutToName);
-}
-
-void classifyWithSplit(Interp& in, LineText& text, unsigned splitPos, bool cutToName) {
-    std::size_t cut = classifyText(in, text.view(), splitPos, cutToName);
+    if (split.pairs > 0) {
+        text.dropBack(split.pairs);
+        text.dropFront(split.pairs);
+    }
+    std::size_t cut = classifyText(in, text.view(), split, cutToName);
     if (in.errorRaised) return;
     if (cutToName && cut != std::string_view::npos) text.keepFront(cut);
 }
@@ -120,57 +103,45 @@ std::string_view classifyView(Interp& in, std::string_view text, bool cutToName)
     Split split = analyseSplit(in, text);
     if (in.errorRaised) return {};
     text = innerText(text, split);
-    std::size_t cut = classifyText(in, text, split.position, cutToName);
+    std::size_t cut = classifyText(in, text, split, cutToName);
     if (in.errorRaised) return {};
     if (cutToName && cut != std::string_view::npos) text = text.substr(0, cut);
     return text;
 }
 
-std::size_t classifyText(Interp& in, std::string_view view, unsigned splitPos, bool needIndex) {
+std::size_t classifyText(Interp& in, std::string_view view, const Split& split, bool needIndex) {
     constexpr std::size_t kNoCut = std::string_view::npos;
-    if (view.empty()) {
-        reportError(in, Message::SyntaxError);
-        return kNoCut;
-    }
-    std::string_view leading = splitPos == 0 ? view : view.substr(0, splitPos - 1);
-    char first = view.front();
-    if (first == '"' || first == kSubstringFirst) {
-        in.operandKind = ExprKind::StringValue;
-        return kNoCut;
-    }
-    if (isDigit(first) || first == '(' || first == '+' || first == '-' || first == kLengthFirst) {
-        in.operandKind = ExprKind::NumericValue;
-        return kNoCut;
-    }
-    if (!isLatinLetter(first)) {
-        reportError(in, Message::SyntaxError);
-        return kNoCut;
-    }
-    if (leading.empty() || leading.back() != ')') {
-        in.operandKind = (!leading.empty() && leading.back() == '$') ? ExprKind::StringValue
-                                                                       : ExprKind::NumericValue;
-        return kNoCut;
-    }
-    std::size_t open = findChar(view, '(');
-    if (open == std::string_view::npos) {
-        reportError(in, Message::MissingOpenParen);
-        return kNoCut;
+    switch (split.lead) {
+        case LeadForm::SyntaxError:
+            reportError(in, Message::SyntaxError);
+            return kNoCut;
+        case LeadForm::MissingOpenParen:
+            reportError(in, Message::MissingOpenParen);
+            return kNoCut;
+        case LeadForm::Numeric:
+            in.operandKind = ExprKind::NumericValue;
+            return kNoCut;
+        case LeadForm::String:
+            in.operandKind = ExprKind::StringValue;
+            return kNoCut;
+        case LeadForm::NumericElement:
+        case LeadForm::StringElement:
+            break;
     }
     // The index is the text between the first "(" and the ")" ending the
     // leading part. A leading part of several operands, as in "a(i)+a(j)", is
     // classified by its first operand alone, without an index, unless the
     // caller stores into or reads the element and so needs one ("a(1)(2)"
     // then reports its index text as it stands).
-    std::size_t close = leading.size() - 1;
-    bool singleReference = open < close && matchingClose(leading, open) == close;
-    if (singleReference || needIndex) {
+    std::size_t open = split.open;
+    if (split.singleReference || needIndex) {
+        std::size_t close = (split.position == 0 ? view.size() : split.position - 1u) - 1;
         std::string_view indexText = open < close ? view.substr(open + 1, close - open - 1) : std::string_view{};
         Number index = evalNumber(in, indexText);
         if (in.errorRaised) return kNoCut;
         in.elementIndex = truncateNumber(index);
     }
-    bool isString = open > 0 && view[open - 1] == '$';
-    in.operandKind = isString ? ExprKind::StringElement : ExprKind::NumericElement;
+    in.operandKind = split.lead == LeadForm::StringElement ? ExprKind::StringElement : ExprKind::NumericElement;
     return open;
 }
 

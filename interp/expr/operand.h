@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "driver/interp.h"
+#include "expr/scan.h"
 
 namespace kel {
 
@@ -21,20 +22,16 @@ struct ArgValues {
 // parentheses from the text.
 void classifyOperand(Interp& in, LineText& text, bool cutToName);
 
-// The same, for a text whose split position findSplitOperator has already
-// given (0: none).
-void classifyWithSplit(Interp& in, LineText& text, unsigned splitPos, bool cutToName);
-
 // classifyOperand on a text that stays as it is: returns the part of it that
 // classifyOperand would leave in its text (without enclosing parentheses and,
 // with cutToName, down to the name of an element reference).
 std::string_view classifyView(Interp& in, std::string_view text, bool cutToName);
 
 // The classification of a text whose enclosing parentheses are already gone,
-// given its split position: sets operandKind (and elementIndex) and returns
-// where cutToName cuts the text, the first "(" of an element reference, or
-// npos when it does not. needIndex: the caller uses elementIndex.
-std::size_t classifyText(Interp& in, std::string_view text, unsigned splitPos, bool needIndex);
+// given its analysis: sets operandKind (and elementIndex) and returns where
+// cutToName cuts the text, the first "(" of an element reference, or npos
+// when it does not. needIndex: the caller uses elementIndex.
+std::size_t classifyText(Interp& in, std::string_view text, const Split& split, bool needIndex);
 
 // The value of a string expression: quoted texts, string variables and
 // elements, "подстр" calls, joined by "+"; at most 255 characters.

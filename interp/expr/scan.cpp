@@ -73,20 +73,122 @@ unsigned searchSplitOperator(Interp& in, LineText& text) {
     return 0;
 }
 
-// The search is a pure function of the text, and the same texts come back
-// every time a line runs again. A memo keeps, for texts met before, the
-// position found and how many enclosing pairs of parentheses were removed,
-// so that such a text is compared once instead of searched five times over.
-// A search that reports an error is never kept: it ends the run. The memo is
-// direct-mapped by a hash of the text; a text whose slot another text has
-// taken is simply searched again.
+// The position of the ")" that closes the "(" at `open`, or npos.
+std::size_t matchingClose(std::string_view text, std::size_t open) {
+    bool inQuotes = false;
+    unsigned depth = 0;
+    for (std::size_t i = open; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '"') {
+            inQuotes = !inQuotes;
+        } else if (!inQuotes && c == '(') {
+            ++depth;
+        } else if (!inQuotes && c == ')') {
+            if (--depth == 0) return i;
+        }
+    }
+    return std::string_view::npos;
+}
+
+Operator operatorAt(std::string_view text, unsigned position) {
+    char next = position < text.size() ? text[position] : '\0';
+    switch (text[position - 1]) {
+        case '+': return Operator::Plus;
+        case '-': return Operator::Minus;
+        case '*': return Operator::Times;
+        case '/': return Operator::Divide;
+        case '^': return Operator::Power;
+        case '=': return Operator::Equal;
+        case '<': return next == '=' ? Operator::LessEqual : next == '>' ? Operator::NotEqual : Operator::Less;
+        case '>': return next == '=' ? Operator::GreaterEqual : Operator::Greater;
+        case ' ': return Operator::Logical;
+        default: return Operator::None;
+    }
+}
+
+// The kind of the first operand, for a text without its enclosing pairs: a
+// quote or "подстр" make a string, a digit, "(", a sign or "длина" a number;
+// a name is a string when its leading part ends in "$", and an element
+// reference when that part ends in ")".
+void findLeadForm(std::string_view text, Split& split) {
+    if (text.empty()) {
+        split.lead = LeadForm::SyntaxError;
+        return;
+    }
+    std::string_view leading = split.position == 0 ? text : text.substr(0, split.position - 1u);
+    char first = text.front();
+    if (first == '"' || first == kSubstringFirst) {
+        split.lead = LeadForm::String;
+    } else if (isDigit(first) || first == '(' || first == '+' || first == '-' || first == kLengthFirst) {
+        split.lead = LeadForm::Numeric;
+    } else if (!isLatinLetter(first)) {
+        split.lead = LeadForm::SyntaxError;
+    } else if (leading.empty() || leading.back() != ')') {
+        split.lead = !leading.empty() && leading.back() == '$' ? LeadForm::String : LeadForm::Numeric;
+    } else if (findChar(text, '(') == std::string_view::npos) {
+        split.lead = LeadForm::MissingOpenParen;
+    } else {
+        std::size_t open = findChar(text, '(');
+        std::size_t close = leading.size() - 1;
+        split.singleReference = open < close && matchingClose(leading, open) == close;
+        split.lead = open > 0 && text[open - 1] == '$' ? LeadForm::StringElement : LeadForm::NumericElement;
+    }
+}
+
+// What an operand without a split is: a written number, "длина(...)", a
+// variable, a call of a function or an element, or a negated operand.
+void findOperandForm(std::string_view text, Split& split) {
+    if (text.empty()) {
+        split.operand = OperandForm::SyntaxError;
+        return;
+    }
+    char first = text.front();
+    bool closes = text.back() == ')';
+    bool hasOpen = findChar(text, '(') != std::string_view::npos;
+    if (first == kLengthFirst) {
+        split.operand = !closes || !startsWith(text, kLengthName) ? OperandForm::SyntaxError
+                        : hasOpen                                  ? OperandForm::Length
+                                                                   : OperandForm::MissingOpenParen;
+    } else if (isLatinLetter(first)) {
+        split.operand = !closes ? OperandForm::Variable : hasOpen ? OperandForm::Call : OperandForm::MissingOpenParen;
+        if (split.operand == OperandForm::Call) {
+            std::string_view name = text.substr(0, findChar(text, '('));
+            for (unsigned i = 0; i < std::size(functionNames); ++i) {
+                if (name == functionNames[i]) {
+                    split.function = static_cast<std::uint8_t>(i);
+                    break;
+                }
+            }
+        }
+    } else if (first == '-') {
+        split.operand = OperandForm::Negation;
+    } else if (isDigit(first)) {
+        split.operand = parseNumber(text, split.number) ? OperandForm::Number : OperandForm::BadNumber;
+    } else {
+        split.operand = OperandForm::SyntaxError;
+    }
+}
+
+// Everything but the search itself: the operator at the split and the forms,
+// read from the text without its enclosing pairs.
+void describe(std::string_view text, Split& split) {
+    std::size_t open = findChar(text, '(');
+    split.open = static_cast<std::uint8_t>(open == std::string_view::npos ? 0 : open);
+    if (split.position != 0) split.op = operatorAt(text, split.position);
+    findLeadForm(text, split);
+    if (split.position == 0) findOperandForm(text, split);
+}
+
+// The analysis is a pure function of the text, and the same texts come back
+// every time a line runs again. A memo keeps it for texts met before, so
+// that such a text is compared once instead of searched five times over and
+// its operands looked at again. A search that reports an error is never
+// kept: it ends the run. The memo is direct-mapped by a hash of the text; a
+// text whose slot another text has taken is simply analysed again.
 struct SplitMemo {
     bool used;
     std::uint8_t length;
-    std::uint8_t position;
-    std::uint8_t pairs;  // enclosing pairs removed
-    bool isNumber;       // no split, and what remains is a valid written number
-    Number number;
+    Split split;
     char chars[kLineMax];
 };
 constexpr unsigned kSplitMemoBits = 10;
@@ -98,28 +200,22 @@ bool sameText(const SplitMemo& memo, std::string_view text) {
     return memo.used && memo.length == text.size() && sameBytes(memo.chars, text);
 }
 
-}  // namespace
-
-namespace {
-
 // A text not in the memo: searched on a copy, and remembered unless the
 // search reported an error. Kept out of line, so that the working copy
 // weighs only on the searches.
 [[gnu::noinline]] Split searchAndRemember(Interp& in, std::string_view text, SplitMemo& memo) {
     LineText work(text);
-    unsigned position = searchSplitOperator(in, work);
+    Split split;
+    split.position = static_cast<std::uint8_t>(searchSplitOperator(in, work));
     if (in.errorRaised) return {};
     // The pairs removed were a "(" in front and a ")" behind, each time.
-    unsigned pairs = static_cast<unsigned>(text.size() - work.size()) / 2;
+    split.pairs = static_cast<std::uint8_t>((text.size() - work.size()) / 2);
+    describe(work.view(), split);
     memo.used = true;
     memo.length = static_cast<std::uint8_t>(text.size());
-    memo.position = static_cast<std::uint8_t>(position);
-    memo.pairs = static_cast<std::uint8_t>(pairs);
-    // A written number is read once; one that does not read is left to the
-    // evaluation, which reports it every time.
-    memo.isNumber = position == 0 && !work.empty() && isDigit(work.front()) && parseNumber(work.view(), memo.number);
+    memo.split = split;
     std::memcpy(memo.chars, text.data(), text.size());
-    return {position, pairs, memo.isNumber, memo.number};
+    return split;
 }
 
 }  // namespace
@@ -128,11 +224,16 @@ Split analyseSplit(Interp& in, std::string_view text) {
     if (text.size() > kLineMax) text = text.substr(0, kLineMax);
     if (text.size() <= 1) {
         // Nothing to remember: one character splits nowhere.
-        if (!text.empty() && text.front() == ')') reportError(in, Message::MissingOpenParen);
-        return {};
+        if (!text.empty() && text.front() == ')') {
+            reportError(in, Message::MissingOpenParen);
+            return {};
+        }
+        Split split;
+        describe(text, split);
+        return split;
     }
     SplitMemo& memo = memoSlot(text);
-    if (sameText(memo, text)) return {memo.position, memo.pairs, memo.isNumber, memo.number};
+    if (sameText(memo, text)) return memo.split;
     return searchAndRemember(in, text, memo);
 }
 

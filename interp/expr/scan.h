@@ -1,7 +1,9 @@
-// Expression scanning: the operator at which an expression divides, and the
-// first item of an argument list. Both respect quotes and parentheses.
+// Expression scanning: the operator at which an expression divides, the
+// forms of its operands, and the first item of an argument list; all of
+// them respect quotes and parentheses.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "driver/interp.h"
@@ -15,15 +17,61 @@ namespace kel {
 // An unmatched ")" reports "Пропущена открывающая скобка".
 unsigned findSplitOperator(Interp& in, LineText& text);
 
-// The same search without changing the text: `pairs` enclosing pairs of
-// parentheses are to be removed from it, and the position refers to the text
-// without them. After a report the result is meaningless.
+// The operator at a split, read from the character there and the one after.
+enum class Operator : std::uint8_t {
+    None,
+    Plus, Minus, Times, Divide, Power,
+    Equal, Less, Greater, LessEqual, GreaterEqual, NotEqual,
+    Logical,  // the blank in front of "и" or "или"
+};
+inline bool isComparison(Operator op) { return op >= Operator::Equal && op <= Operator::NotEqual; }
+// The two-character comparisons, whose right operand begins one place later.
+inline bool isTwoCharacter(Operator op) {
+    return op == Operator::LessEqual || op == Operator::GreaterEqual || op == Operator::NotEqual;
+}
+
+// What the first operand of a text (the part in front of its split, or all
+// of it) shows of its kind: what classifyOperand decides from the text alone.
+enum class LeadForm : std::uint8_t {
+    SyntaxError,       // empty, or a first character no operand begins with
+    MissingOpenParen,  // a name whose leading part ends in ")" without any "("
+    Numeric,
+    String,
+    // A name with "(": an element reference, whose index is evaluated; a
+    // "$" in front of the "(" makes it a string element.
+    NumericElement,
+    StringElement,
+};
+
+// What an operand without a split is, as evalNumber tells it from the text.
+enum class OperandForm : std::uint8_t {
+    SyntaxError,
+    MissingOpenParen,
+    Length,    // "длина(...)"
+    Variable,  // a name without "(...)"
+    Call,      // a name with "(...)": a function, or else an array element
+    Negation,  // "-" and an operand
+    Number,    // a written number, its value in Split::number
+    BadNumber, // a digit first, but not a number parseNumber accepts
+};
+
+inline constexpr std::uint8_t kNoFunction = 0xFF;
+
+// The analysis of an expression text, a pure function of the text: where it
+// divides and at which operator, how many enclosing pairs of parentheses are
+// to be removed from it (the positions refer to the text without them), and
+// the form of its first operand. After a report the result is meaningless.
 struct Split {
-    unsigned position = 0;
-    unsigned pairs = 0;
-    // With no split: whether the text without its pairs is a written number
-    // (a digit first, and parseNumber accepts it), and its value.
-    bool isNumber = false;
+    std::uint8_t position = 0;  // 1-based, 0: no split
+    std::uint8_t pairs = 0;
+    Operator op = Operator::None;
+    LeadForm lead = LeadForm::SyntaxError;
+    OperandForm operand = OperandForm::SyntaxError;  // with no split
+    std::uint8_t open = 0;  // the first "(" of the text, for elements, Length and Call
+    std::uint8_t function = kNoFunction;  // Call: the number in functionNames
+    // An element: whether its leading part is one reference, the ")" ending
+    // it closing the first "(".
+    bool singleReference = false;
     Number number;
 };
 Split analyseSplit(Interp& in, std::string_view text);

@@ -134,5 +134,51 @@ TEST(SplitMemo, AWrittenNumberIsReadOnceAndABadOneReportedEveryTime) {
     EXPECT_EQ(again.run("вывод(1.2.3)\n"), "---------\nОшибка в строке 1: Плохое число\n");
 }
 
+TEST(SplitMemo, RememberedFormsOfOperandsEvaluateAsAfresh) {
+    // Besides the split, the memo keeps the operator there and the form of
+    // the first operand. Each program runs twice, so that every text meets
+    // its remembered analysis; an index is still evaluated each time it is
+    // met (the random draws show it), and every error is still reported.
+    struct Case {
+        const char* program;
+        const char* output;
+    };
+    const Case cases[] = {
+        {"[a(1..3)]\n[s$(1..2)]\ns$(1):=\"ab\"\na(2):=7\n"
+         "цикл от k:=1 до 2\n"
+         "  вывод(a(2),\" \",a(k+1),\" \",sin(0),\" \",int(2.7),\" \",-a(2),\" \",-(2))\n"
+         "  вывод((7),\" \",2.5e1,\" \",длина(s$(1)+\"c\"),\" \",(a(1)+1)*2)\n"
+         "  вывод(a(2)<=7,a(2)>=8,a(2)<>7,s$(1)<\"b\",s$(1)>=\"ab\",1<2 и 2<1,1<2 или 2<1)\n"
+         "кцикл\n",
+         "7 7 0 2 -7 -2\n7 25 3 2\n1001101\n7 0 0 2 -7 -2\n7 25 3 2\n1001101\n"},
+        {"[a(0..9)]\n"
+         "цикл от k:=1 до 3\n"
+         "  a(int(rnd(10))):=k\n"
+         "  x:=a(int(rnd(10)))+a(int(rnd(10)))\n"
+         "  вывод(x,\" \",rnd(1000))\n"
+         "кцикл\n",
+         "0 762.89367676\n1 605.40771484\n0 815.33813477\n"},
+        {"вывод(a\")\n", "Ошибка в строке 1: Не найдена переменная a\"\n"},
+        {"x:=b\")\n", "Ошибка в строке 1: Пропущена открывающая скобка\n"},
+        {"вывод(b\"))\n", "Ошибка в строке 1: Пропущена открывающая скобка\n"},
+        {"x:=дx(1)\n", "Ошибка в строке 1: Синтаксическая ошибка\n"},
+        {"x:=длина\")\n", "Ошибка в строке 1: Пропущена открывающая скобка\n"},
+        {"x:=Sin(1)\n", "Ошибка в строке 1: Не найден массив Sin\n"},
+        {"x:=1.2.3\n", "Ошибка в строке 1: Плохое число\n"},
+        {"x:=#\n", "Ошибка в строке 1: Синтаксическая ошибка\n"},
+        {"x:=#1\n", "Ошибка в строке 1: Синтаксическая ошибка\n"},
+        {"x:=\"a\"+1\n", "Ошибка в строке 1: Несоответствие типов\n"},
+        {"x:=1=<2\n", "Ошибка в строке 1: Синтаксическая ошибка\n"},
+        {"[a(1..2)]\nx:=a(1)(2)\n", "Ошибка в строке 2: Пропущена открывающая скобка\n"},
+    };
+    for (const Case& c : cases) {
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(c.program);
+            MemoryRun run;
+            EXPECT_EQ(run.run(c.program), std::string("---------\n") + c.output) << "round " << round;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace kel::test
