@@ -1,6 +1,8 @@
 // The control statements.
 #include "control/statements.h"
 
+#include <cstring>
+
 #include "control/stack.h"
 #include "driver/keywords.h"
 #include "driver/lines.h"
@@ -16,42 +18,72 @@ namespace {
 
 bool isTrue(Number condition) { return condition != Number(0); }
 
-void dropLeadingBlanks(LineText& text) {
-    std::size_t blanks = 0;
-    while (blanks < text.size() && text[blanks] == ' ') ++blanks;
-    text.dropFront(blanks);
+// Where the parts of a counted loop's header stand in the text after "цикл":
+// the variable, the start, the limit and the step (none: stepAt 0), or the
+// error that a header without ":=" or " до " reports.
+struct LoopHeader {
+    bool whole;
+    Message missing;  // when not whole
+    std::uint8_t name, assign, to, stepAt;
+};
+
+LoopHeader findLoopHeader(std::string_view text) {
+    std::size_t name = kFromWord.size();
+    while (name < text.size() && text[name] == ' ') ++name;
+    std::size_t assign = text.find(kAssignSign, name);
+    if (assign == std::string_view::npos) return {false, Message::MissingAssign, 0, 0, 0, 0};
+    std::size_t to = text.find(kToWord, assign + kAssignSign.size());
+    if (to == std::string_view::npos) return {false, Message::MissingTo, 0, 0, 0, 0};
+    std::size_t stepAt = text.find(kStepWord, to + kToWord.size());
+    if (stepAt == std::string_view::npos) stepAt = 0;
+    return {true, Message::MissingAssign, static_cast<std::uint8_t>(name), static_cast<std::uint8_t>(assign),
+            static_cast<std::uint8_t>(to), static_cast<std::uint8_t>(stepAt)};
+}
+
+// The positions are a pure function of the text, and a loop's header runs
+// once per pass: a memo keyed by the exact text keeps them, direct-mapped;
+// a header whose slot another has taken is simply read again.
+struct HeaderMemo {
+    bool used;
+    std::uint8_t length;
+    LoopHeader header;
+    char chars[kLineMax];
+};
+constexpr unsigned kHeaderMemoBits = 6;
+HeaderMemo headerMemo[1u << kHeaderMemoBits];
+
+LoopHeader rememberedLoopHeader(std::string_view text) {
+    HeaderMemo& memo = headerMemo[textHash(text) >> (64 - kHeaderMemoBits)];
+    if (memo.used && memo.length == text.size() && sameBytes(memo.chars, text)) return memo.header;
+    memo.header = findLoopHeader(text);
+    memo.used = true;
+    memo.length = static_cast<std::uint8_t>(text.size());
+    std::memcpy(memo.chars, text.data(), text.size());
+    return memo.header;
 }
 
 // "цикл от v:=start до limit [шаг step]": lineText holds what follows "цикл".
 void countedLoop(Interp& in) {
-    in.lineText.dropFront(kFromWord.size());
-    dropLeadingBlanks(in.lineText);
     std::string_view text = in.lineText.view();
-    std::size_t assign = text.find(kAssignSign);
-    if (assign == std::string_view::npos) {
-        reportError(in, Message::MissingAssign);
+    const LoopHeader header = rememberedLoopHeader(text);
+    if (!header.whole) {
+        reportError(in, header.missing);
         return;
     }
-    in.headWord.assign(text.substr(0, assign));
-    text.remove_prefix(assign + kAssignSign.size());
-    std::size_t to = text.find(kToWord);
-    if (to == std::string_view::npos) {
-        reportError(in, Message::MissingTo);
-        return;
-    }
-    // The start and the limit are read where they stand in lineText, which
-    // nothing changes while the header runs.
-    std::string_view start = text.substr(0, to);
-    text.remove_prefix(to + kToWord.size());
+    in.headWord.assign(text.substr(header.name, header.assign - header.name));
+    // The start, the limit and the step are read where they stand in
+    // lineText, which nothing changes while the header runs.
+    const std::size_t startAt = header.assign + kAssignSign.size();
+    const std::size_t limitAt = header.to + kToWord.size();
+    std::string_view start = text.substr(startAt, header.to - startAt);
+    std::string_view limitText = text.substr(limitAt);
 
     Number step(1.0);
-    std::size_t stepAt = text.find(kStepWord);
-    if (stepAt != std::string_view::npos) {
-        step = evalNumber(in, text.substr(stepAt + kStepWord.size()));
+    if (header.stepAt != 0) {
+        step = evalNumber(in, text.substr(header.stepAt + kStepWord.size()));
         if (in.errorRaised) return;
-        text = text.substr(0, stepAt);
+        limitText = text.substr(limitAt, header.stepAt - limitAt);
     }
-    std::string_view limitText = text;
 
     if (in.freshLine) {
         pushControl(in, ControlKind::CountedLoop);

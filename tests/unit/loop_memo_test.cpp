@@ -1,0 +1,39 @@
+// A counted loop remembers where the parts of its header stand: a header
+// that runs again must read the same variable, start, limit and step, and
+// evaluate the step on every pass, as when it was read the first time.
+#include <gtest/gtest.h>
+
+#include "support.h"
+
+namespace kel::test {
+namespace {
+
+TEST(LoopHeaderMemo, AHeaderRunningAgainReadsItsPartsAsTheFirstTime) {
+    struct Case {
+        const char* program;
+        const char* output;
+    };
+    const Case cases[] = {
+        // The same header text on two lines, blanks after "от".
+        {"цикл от  ab:=1 до 3 шаг 1\n  цикл от  ab:=1 до 3 шаг 1\n    вывод(ab)\n  кцикл\nкцикл\n", "1\n2\n3\n"},
+        // The step is evaluated on every pass: the draws show it.
+        {"цикл от i:=1 до 3 шаг rnd(2)\n  вывод(i)\nкцикл\nвывод(rnd(1000))\n", "1\n2.4915466309\n444.35119629\n"},
+        {"[a(1..3)]\nцикл от a(2):=1 до 2\n  вывод(a(2))\nкцикл\n", "1\n2\n"},
+        {"цикл от i:=3 до 1 шаг -1\n  вывод(i)\nкцикл\n", "3\n2\n1\n"},
+        {"цикл отi:=1 до 2\n  вывод(i)\nкцикл\n", "1\n2\n"},
+        {"цикл от i:=1 до 2 шаг\n  вывод(i)\nкцикл\n", "Ошибка в строке 1: Плохое число\n"},
+        {"цикл от i=1 до 3\nкцикл\n", "Ошибка в строке 1: Пропущено \":=\"\n"},
+        {"цикл от i:=1 по 3\nкцикл\n", "Ошибка в строке 1: Пропущено \"до\"\n"},
+    };
+    // Each program twice: the second run meets remembered headers.
+    for (int round = 0; round < 2; ++round) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.program);
+            MemoryRun run;
+            EXPECT_EQ(run.run(c.program), std::string("---------\n") + c.output) << "round " << round;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kel::test
