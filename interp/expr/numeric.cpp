@@ -235,23 +235,9 @@ Number evalOperator(Interp& in, std::string_view text, const Split& split) {
 
 }  // namespace
 
-Number evalNumber(Interp& in, std::string_view text) {
+Number evalNumberText(Interp& in, std::string_view text) {
     // The text is only read: its enclosing parentheses are stepped over, not
     // removed, so no working copy is needed.
-    if (text.size() == 1) {
-        // The commonest operands, a one-letter variable and a digit, directly:
-        // one character has no split operator.
-        char c = text.front();
-        if (isDigit(c)) return Number(c - '0');
-        if (isLatinLetter(c)) {
-            NumVar* var = findNumVar(in, text);
-            if (var == nullptr) {
-                reportError(in, Message::VariableNotFound, text);
-                return {};
-            }
-            return var->value;
-        }
-    }
     if (text.size() > kLineMax) text = text.substr(0, kLineMax);
     Split split = analyseSplit(in, text);
     if (in.errorRaised) return {};
