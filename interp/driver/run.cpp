@@ -86,7 +86,7 @@ enum class Winner : std::uint8_t { Keyword, Call, Assignment };
 struct HeadSplit {
     Winner winner;
     std::uint8_t at;         // the winning character
-    std::uint8_t restStart;  // the rest, after the blanks behind the winner
+    std::uint8_t restStart;  // the rest, after the blanks behind the winner (the sign ":=")
     std::uint8_t keyword;    // keywordNumber of the head word
 };
 
@@ -110,6 +110,9 @@ HeadSplit splitHead(std::string_view line) {
     }
     std::size_t restStart = at + 1;
     while (restStart < line.size() && line[restStart] == ' ') ++restStart;
+    // After ":" stands the "=" of the sign, never a blank: an assignment's
+    // rest begins behind the whole sign.
+    if (winner == Winner::Assignment) restStart = at + kAssignSign.size();
     if (restStart > line.size()) restStart = line.size();
     unsigned keyword = winner == Winner::Keyword ? keywordNumber(line.substr(0, at)) : 0;
     return {winner, static_cast<std::uint8_t>(at), static_cast<std::uint8_t>(restStart),
@@ -175,7 +178,6 @@ void procedureCall(Interp& in) {
 }
 
 void assignment(Interp& in) {
-    in.lineText.dropFront(1);  // the "=" of ":="
     classifyOperand(in, in.headWord, false);
     if (in.errorRaised) return;
     if (isStringKind(in.operandKind)) {
