@@ -70,9 +70,9 @@ void countedLoop(Interp& in) {
         reportError(in, header.missing);
         return;
     }
-    in.headWord.assign(text.substr(header.name, header.assign - header.name));
-    // The start, the limit and the step are read where they stand in
-    // lineText, which nothing changes while the header runs.
+    // The variable, the start, the limit and the step are read where they
+    // stand in lineText, which nothing changes while the header runs.
+    std::string_view variable = text.substr(header.name, header.assign - header.name);
     const std::size_t startAt = header.assign + kAssignSign.size();
     const std::size_t limitAt = header.to + kToWord.size();
     std::string_view start = text.substr(startAt, header.to - startAt);
@@ -89,17 +89,17 @@ void countedLoop(Interp& in) {
         pushControl(in, ControlKind::CountedLoop);
         Number first = evalNumber(in, start);
         if (in.errorRaised) return;
-        assignNumber(in, in.headWord.view(), first);
+        assignNumber(in, variable, first);
         if (in.errorRaised) return;
     } else {
-        Number current = evalNumber(in, in.headWord.view());
+        Number current = evalNumber(in, variable);
         if (in.errorRaised) return;
         Number advanced = current + step;
         if (isOverflow(advanced)) {
             reportError(in, Message::Overflow);
             return;
         }
-        assignNumber(in, in.headWord.view(), advanced);
+        assignNumber(in, variable, advanced);
         if (in.errorRaised) return;
     }
 
@@ -110,10 +110,10 @@ void countedLoop(Interp& in) {
     if (in.edition == Edition::KelHalt) {
         limit = evalNumber(in, limitText);
         if (in.errorRaised) return;
-        value = evalNumber(in, in.headWord.view());
+        value = evalNumber(in, variable);
         if (in.errorRaised) return;
     } else {
-        value = evalNumber(in, in.headWord.view());
+        value = evalNumber(in, variable);
         if (in.errorRaised) return;
         limit = evalNumber(in, limitText);
         if (in.errorRaised) return;
