@@ -18,31 +18,79 @@ namespace {
 
 bool isTrue(Number condition) { return condition != Number(0); }
 
+// A part of a loop header that is a written number: a digit first and
+// accepted by parseNumber, or "-" before such a number. It has no split
+// operator and looks nothing up, so its value is what evaluating it gives.
+struct LoopPart {
+    bool written;
+    Number value;
+};
+
+LoopPart readLoopPart(std::string_view text) {
+    LoopPart part{false, Number()};
+    bool negated = !text.empty() && text.front() == '-';
+    if (negated) text.remove_prefix(1);
+    if (text.empty() || !isDigit(text.front()) || !parseNumber(text, part.value)) return part;
+    part.written = true;
+    if (negated) part.value = -part.value;
+    return part;
+}
+
+Number evalLoopPart(Interp& in, const LoopPart& part, std::string_view text) {
+    return part.written ? part.value : evalNumber(in, text);
+}
+
 // Where the parts of a counted loop's header stand in the text after "цикл":
-// the variable, the start, the limit and the step (none: stepAt 0), or the
-// error that a header without ":=" or " до " reports.
+// the variable, the start, the limit and the step (none: stepAt 0), and
+// which of them are written numbers; or the error that a header without
+// ":=" or " до " reports.
 struct LoopHeader {
     bool whole;
     Message missing;  // when not whole
     std::uint8_t name, assign, to, stepAt;
+    LoopPart start, limit, step;
 };
 
+std::string_view startText(std::string_view text, const LoopHeader& h) {
+    return text.substr(h.assign + kAssignSign.size(), h.to - h.assign - kAssignSign.size());
+}
+std::string_view limitText(std::string_view text, const LoopHeader& h) {
+    std::size_t limitAt = h.to + kToWord.size();
+    return h.stepAt != 0 ? text.substr(limitAt, h.stepAt - limitAt) : text.substr(limitAt);
+}
+std::string_view stepText(std::string_view text, const LoopHeader& h) {
+    return text.substr(h.stepAt + kStepWord.size());
+}
+
 LoopHeader findLoopHeader(std::string_view text) {
+    LoopHeader h{};
     std::size_t name = kFromWord.size();
     while (name < text.size() && text[name] == ' ') ++name;
     std::size_t assign = text.find(kAssignSign, name);
-    if (assign == std::string_view::npos) return {false, Message::MissingAssign, 0, 0, 0, 0};
+    if (assign == std::string_view::npos) {
+        h.missing = Message::MissingAssign;
+        return h;
+    }
     std::size_t to = text.find(kToWord, assign + kAssignSign.size());
-    if (to == std::string_view::npos) return {false, Message::MissingTo, 0, 0, 0, 0};
+    if (to == std::string_view::npos) {
+        h.missing = Message::MissingTo;
+        return h;
+    }
     std::size_t stepAt = text.find(kStepWord, to + kToWord.size());
-    if (stepAt == std::string_view::npos) stepAt = 0;
-    return {true, Message::MissingAssign, static_cast<std::uint8_t>(name), static_cast<std::uint8_t>(assign),
-            static_cast<std::uint8_t>(to), static_cast<std::uint8_t>(stepAt)};
+    h.whole = true;
+    h.name = static_cast<std::uint8_t>(name);
+    h.assign = static_cast<std::uint8_t>(assign);
+    h.to = static_cast<std::uint8_t>(to);
+    h.stepAt = static_cast<std::uint8_t>(stepAt == std::string_view::npos ? 0 : stepAt);
+    h.start = readLoopPart(startText(text, h));
+    h.limit = readLoopPart(limitText(text, h));
+    if (h.stepAt != 0) h.step = readLoopPart(stepText(text, h));
+    return h;
 }
 
-// The positions are a pure function of the text, and a loop's header runs
-// once per pass: a memo keyed by the exact text keeps them, direct-mapped;
-// a header whose slot another has taken is simply read again.
+// The analysis is a pure function of the text, and a loop's header runs
+// once per pass: a memo keyed by the exact text keeps it, direct-mapped; a
+// header whose slot another has taken is simply read again.
 struct HeaderMemo {
     bool used;
     std::uint8_t length;
@@ -52,7 +100,9 @@ struct HeaderMemo {
 constexpr unsigned kHeaderMemoBits = 6;
 HeaderMemo headerMemo[1u << kHeaderMemoBits];
 
-LoopHeader rememberedLoopHeader(std::string_view text) {
+// No evaluation runs a loop header, so the slot stays as it is while the
+// header that asked for it runs.
+const LoopHeader& rememberedLoopHeader(std::string_view text) {
     HeaderMemo& memo = headerMemo[textHash(text) >> (64 - kHeaderMemoBits)];
     if (memo.used && memo.length == text.size() && sameBytes(memo.chars, text)) return memo.header;
     memo.header = findLoopHeader(text);
@@ -65,7 +115,7 @@ LoopHeader rememberedLoopHeader(std::string_view text) {
 // "цикл от v:=start до limit [шаг step]": lineText holds what follows "цикл".
 void countedLoop(Interp& in) {
     std::string_view text = in.lineText.view();
-    const LoopHeader header = rememberedLoopHeader(text);
+    const LoopHeader& header = rememberedLoopHeader(text);
     if (!header.whole) {
         reportError(in, header.missing);
         return;
@@ -73,21 +123,18 @@ void countedLoop(Interp& in) {
     // The variable, the start, the limit and the step are read where they
     // stand in lineText, which nothing changes while the header runs.
     std::string_view variable = text.substr(header.name, header.assign - header.name);
-    const std::size_t startAt = header.assign + kAssignSign.size();
-    const std::size_t limitAt = header.to + kToWord.size();
-    std::string_view start = text.substr(startAt, header.to - startAt);
-    std::string_view limitText = text.substr(limitAt);
+    std::string_view start = startText(text, header);
+    std::string_view limitPart = limitText(text, header);
 
     Number step(1.0);
     if (header.stepAt != 0) {
-        step = evalNumber(in, text.substr(header.stepAt + kStepWord.size()));
+        step = evalLoopPart(in, header.step, stepText(text, header));
         if (in.errorRaised) return;
-        limitText = text.substr(limitAt, header.stepAt - limitAt);
     }
 
     if (in.freshLine) {
         pushControl(in, ControlKind::CountedLoop);
-        Number first = evalNumber(in, start);
+        Number first = evalLoopPart(in, header.start, start);
         if (in.errorRaised) return;
         assignNumber(in, variable, first);
         if (in.errorRaised) return;
@@ -108,14 +155,14 @@ void countedLoop(Interp& in) {
     Number value;
     Number limit;
     if (in.edition == Edition::KelHalt) {
-        limit = evalNumber(in, limitText);
+        limit = evalLoopPart(in, header.limit, limitPart);
         if (in.errorRaised) return;
         value = evalNumber(in, variable);
         if (in.errorRaised) return;
     } else {
         value = evalNumber(in, variable);
         if (in.errorRaised) return;
-        limit = evalNumber(in, limitText);
+        limit = evalLoopPart(in, header.limit, limitPart);
         if (in.errorRaised) return;
     }
     bool finished = step > Number(0) ? value > limit : value < limit;

@@ -1,6 +1,7 @@
-// A counted loop remembers where the parts of its header stand: a header
-// that runs again must read the same variable, start, limit and step, and
-// evaluate the step on every pass, as when it was read the first time.
+// A counted loop remembers where the parts of its header stand and which of
+// them are written numbers: a header that runs again must read the same
+// variable, start, limit and step, and evaluate every other part on every
+// pass, as when it was read the first time.
 #include <gtest/gtest.h>
 
 #include "support.h"
@@ -21,6 +22,14 @@ TEST(LoopHeaderMemo, AHeaderRunningAgainReadsItsPartsAsTheFirstTime) {
         {"[a(1..3)]\nцикл от a(2):=1 до 2\n  вывод(a(2))\nкцикл\n", "1\n2\n"},
         {"цикл от i:=3 до 1 шаг -1\n  вывод(i)\nкцикл\n", "3\n2\n1\n"},
         {"цикл отi:=1 до 2\n  вывод(i)\nкцикл\n", "1\n2\n"},
+        // Written numbers are read once; any other limit is evaluated on
+        // every pass, and a bad number is reported as evaluating it would.
+        {"цикл от i:=2.5 до 1e1 шаг 2.5\n  вывод(i)\nкцикл\n", "2.5\n5\n7.5\n10\n"},
+        {"цикл от i:=1 до -0 шаг -0.5\n  вывод(i)\nкцикл\n", "1\n0.5\n0\n"},
+        {"n:=4\nцикл от i:=1 до n\n  n:=n-1\n  вывод(i,\" \",n)\nкцикл\n", "1 3\n2 2\n"},
+        {"цикл от i:=1 до 1.2.3\n  вывод(i)\nкцикл\n", "Ошибка в строке 1: Плохое число\n"},
+        {"цикл от i:=1 до 3 шаг 1E99\n  вывод(i)\nкцикл\n", "Ошибка в строке 1: Плохое число\n"},
+        {"цикл от i:=1 до 3 шаг --1\n  вывод(i)\nкцикл\n", "Ошибка в строке 1: Синтаксическая ошибка\n"},
         {"цикл от i:=1 до 2 шаг\n  вывод(i)\nкцикл\n", "Ошибка в строке 1: Плохое число\n"},
         {"цикл от i=1 до 3\nкцикл\n", "Ошибка в строке 1: Пропущено \":=\"\n"},
         {"цикл от i:=1 по 3\nкцикл\n", "Ошибка в строке 1: Пропущено \"до\"\n"},
