@@ -78,11 +78,7 @@ bool itemValue(Interp& in, const LineText& item, std::string_view& value, ArgVal
 
 }  // namespace
 
-void classifyOperand(Interp& in, LineText& text, bool cutToName) {
-    if (text.size() == 1 && isLatinLetter(text.front())) {
-        in.operandKind = ExprKind::NumericValue;  // a one-letter variable
-        return;
-    }
+void classifyOperandText(Interp& in, LineText& text, bool cutToName) {
     Split split = analyseSplit(in, text.view());
     if (in.errorRaised) return;
     if (split.pairs > 0) {
@@ -94,11 +90,7 @@ void classifyOperand(Interp& in, LineText& text, bool cutToName) {
     if (cutToName && cut != std::string_view::npos) text.keepFront(cut);
 }
 
-std::string_view classifyView(Interp& in, std::string_view text, bool cutToName) {
-    if (text.size() == 1 && isLatinLetter(text.front())) {
-        in.operandKind = ExprKind::NumericValue;  // a one-letter variable
-        return text;
-    }
+std::string_view classifyViewText(Interp& in, std::string_view text, bool cutToName) {
     if (text.size() > kLineMax) text = text.substr(0, kLineMax);
     Split split = analyseSplit(in, text);
     if (in.errorRaised) return {};

@@ -20,12 +20,27 @@ struct ArgValues {
 // element reference evaluates the index into elementIndex and, with
 // cutToName, cuts the text down to the name. May remove enclosing
 // parentheses from the text.
-void classifyOperand(Interp& in, LineText& text, bool cutToName);
+void classifyOperandText(Interp& in, LineText& text, bool cutToName);
+// The same, with a one-letter variable, the commonest operand, told in place.
+inline void classifyOperand(Interp& in, LineText& text, bool cutToName) {
+    if (text.size() == 1 && isLatinLetter(text.front())) {
+        in.operandKind = ExprKind::NumericValue;
+        return;
+    }
+    classifyOperandText(in, text, cutToName);
+}
 
 // classifyOperand on a text that stays as it is: returns the part of it that
 // classifyOperand would leave in its text (without enclosing parentheses and,
 // with cutToName, down to the name of an element reference).
-std::string_view classifyView(Interp& in, std::string_view text, bool cutToName);
+std::string_view classifyViewText(Interp& in, std::string_view text, bool cutToName);
+inline std::string_view classifyView(Interp& in, std::string_view text, bool cutToName) {
+    if (text.size() == 1 && isLatinLetter(text.front())) {
+        in.operandKind = ExprKind::NumericValue;
+        return text;
+    }
+    return classifyViewText(in, text, cutToName);
+}
 
 // The classification of a text whose enclosing parentheses are already gone,
 // given its analysis: sets operandKind (and elementIndex) and returns where
