@@ -21,9 +21,10 @@ struct ArgValues {
 // cutToName, cuts the text down to the name. May remove enclosing
 // parentheses from the text.
 void classifyOperandText(Interp& in, LineText& text, bool cutToName);
-// The same, with a one-letter variable, the commonest operand, told in place.
+// The same, with the commonest operands, a one-letter variable and a digit,
+// told in place.
 inline void classifyOperand(Interp& in, LineText& text, bool cutToName) {
-    if (text.size() == 1 && isLatinLetter(text.front())) {
+    if (text.size() == 1 && (isLatinLetter(text.front()) || isDigit(text.front()))) {
         in.operandKind = ExprKind::NumericValue;
         return;
     }
@@ -35,7 +36,7 @@ inline void classifyOperand(Interp& in, LineText& text, bool cutToName) {
 // with cutToName, down to the name of an element reference).
 std::string_view classifyViewText(Interp& in, std::string_view text, bool cutToName);
 inline std::string_view classifyView(Interp& in, std::string_view text, bool cutToName) {
-    if (text.size() == 1 && isLatinLetter(text.front())) {
+    if (text.size() == 1 && (isLatinLetter(text.front()) || isDigit(text.front()))) {
         in.operandKind = ExprKind::NumericValue;
         return text;
     }

@@ -222,12 +222,7 @@ bool sameText(const SplitMemo& memo, std::string_view text) {
 
 Split analyseSplit(Interp& in, std::string_view text) {
     if (text.size() > kLineMax) text = text.substr(0, kLineMax);
-    if (text.size() <= 1) {
-        // Nothing to remember: one character splits nowhere.
-        if (!text.empty() && text.front() == ')') {
-            reportError(in, Message::MissingOpenParen);
-            return {};
-        }
+    if (text.empty()) {
         Split split;
         describe(text, split);
         return split;
