@@ -27,8 +27,7 @@ std::string_view substring(std::string_view text, Number startValue, Number coun
 }
 
 // The value of one item of a string expression, already classified.
-bool itemValue(Interp& in, const LineText& item, std::string_view& value, ArgValues& args) {
-    std::string_view text = item.view();
+bool itemValue(Interp& in, std::string_view text, std::string_view& value, ArgValues& args) {
     char first = text.front();
     if (first == '"') {
         if (text.back() != '"') {
@@ -138,7 +137,9 @@ std::size_t classifyText(Interp& in, std::string_view view, const Split& split, 
 }
 
 void evalString(Interp& in, std::string_view text, StringValue& result) {
-    LineText rest(text);
+    // The text is only read: the items are cut from it as views, with no
+    // working copies. Nothing that evaluates an item changes the text.
+    std::string_view rest = text.substr(0, kLineMax);
     if (rest.empty()) {
         reportError(in, Message::SyntaxError);
         return;
@@ -146,22 +147,31 @@ void evalString(Interp& in, std::string_view text, StringValue& result) {
     result.clear();
     ArgValues args;
     while (!rest.empty()) {
-        unsigned p = findSplitOperator(in, rest);
+        Split split = analyseSplit(in, rest);
         if (in.errorRaised) return;
-        LineText item;
+        rest = innerText(rest, split);
+        unsigned p = split.position;
+        std::string_view item;
         if (p == 0) {
             item = rest;
-            rest.clear();
+            rest = {};
         } else {
             if (rest[p - 1] != '+' || p == 2) {
                 reportError(in, Message::BadOperator);
                 return;
             }
-            item.assign(rest.view().substr(0, p - 1));
-            rest.dropFront(p);
+            item = rest.substr(0, p - 1);
+            rest.remove_prefix(p);
         }
-        classifyOperand(in, item, true);
-        if (in.errorRaised) return;
+        if (p == 0 && split.pairs == 0) {
+            // The item is the text just analysed.
+            std::size_t cut = classifyText(in, item, split, true);
+            if (in.errorRaised) return;
+            if (cut != std::string_view::npos) item = item.substr(0, cut);
+        } else {
+            item = classifyView(in, item, true);
+            if (in.errorRaised) return;
+        }
         if (!isStringKind(in.operandKind)) {
             reportError(in, Message::TypeMismatch);
             return;
