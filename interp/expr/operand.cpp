@@ -47,8 +47,7 @@ bool itemValue(Interp& in, std::string_view text, std::string_view& value, ArgVa
             reportError(in, Message::MissingOpenParen);
             return false;
         }
-        LineText list(text.substr(open + 1, text.size() - open - 2));
-        parseArguments(in, list, kSubstringSignature, args);
+        parseArguments(in, text.substr(open + 1, text.size() - open - 2), kSubstringSignature, args);
         if (in.errorRaised) return false;
         value = substring(args.argStrings[0].view(), args.argNumbers[0], args.argNumbers[1]);
         return true;
@@ -182,7 +181,10 @@ void evalString(Interp& in, std::string_view text, StringValue& result) {
     }
 }
 
-void parseArguments(Interp& in, LineText& list, std::string_view signature, ArgValues& values) {
+void parseArguments(Interp& in, std::string_view list, std::string_view signature, ArgValues& values) {
+    // The items are cut from the list as views: nothing that evaluates one
+    // changes the text they stand in.
+    if (list.size() > kLineMax) list = list.substr(0, kLineMax);
     if (signature.size() > kArgumentSlots) signature = signature.substr(0, kArgumentSlots);
     std::size_t nextString = 0;
     std::size_t nextNumber = 0;
@@ -191,27 +193,27 @@ void parseArguments(Interp& in, LineText& list, std::string_view signature, ArgV
             reportError(in, Message::TooFewArguments);
             return;
         }
-        LineText item;
+        std::string_view item;
         bool got = splitArgument(in, item, list);
         if (in.errorRaised) return;
         if (!got) {
             reportError(in, Message::TooFewArguments);
             return;
         }
-        classifyOperand(in, item, false);
+        item = classifyView(in, item, false);
         if (in.errorRaised) return;
         if (!isStringKind(in.operandKind)) {
             if (letter != 'n') {
                 reportError(in, Message::TypeMismatch);
                 return;
             }
-            values.argNumbers[nextNumber++] = evalNumber(in, item.view());
+            values.argNumbers[nextNumber++] = evalNumber(in, item);
         } else {
             if (letter != 's') {
                 reportError(in, Message::TypeMismatch);
                 return;
             }
-            evalString(in, item.view(), values.argStrings[nextString++]);
+            evalString(in, item, values.argStrings[nextString++]);
         }
         if (in.errorRaised) return;
     }

@@ -55,6 +55,6 @@ void evalString(Interp& in, std::string_view text, StringValue& result);
 
 // Evaluates the list against a signature of "s" (string) and "n" (number)
 // letters, of which the first 5 are used.
-void parseArguments(Interp& in, LineText& list, std::string_view signature, ArgValues& values);
+void parseArguments(Interp& in, std::string_view list, std::string_view signature, ArgValues& values);
 
 }  // namespace kel

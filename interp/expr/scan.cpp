@@ -242,7 +242,7 @@ unsigned findSplitOperator(Interp& in, LineText& text) {
     return split.position;
 }
 
-bool splitArgument(Interp& in, LineText& item, LineText& list) {
+bool splitArgument(Interp& in, std::string_view& item, std::string_view& list) {
     bool inQuotes = false;
     unsigned depth = 0;
     std::size_t comma = list.size();
@@ -267,13 +267,23 @@ bool splitArgument(Interp& in, LineText& item, LineText& list) {
         }
     }
     if (comma + 1 < list.size()) {
-        item.assign(list.view().substr(0, comma));
-        list.dropFront(comma + 1);
+        item = list.substr(0, comma);
+        list.remove_prefix(comma + 1);
     } else {
         item = list;
-        list.clear();
+        list = {};
     }
     return !item.empty();
+}
+
+bool splitArgument(Interp& in, LineText& item, LineText& list) {
+    std::string_view first;
+    std::string_view rest = list.view();
+    bool got = splitArgument(in, first, rest);
+    if (in.errorRaised) return false;
+    item.assign(first);
+    list.dropFront(list.size() - rest.size());
+    return got;
 }
 
 }  // namespace kel

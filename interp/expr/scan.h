@@ -84,5 +84,7 @@ inline std::string_view innerText(std::string_view text, const Split& split) {
 // Moves the first top-level item of `list` into `item`, leaving the rest.
 // True when the item is not empty.
 bool splitArgument(Interp& in, LineText& item, LineText& list);
+// The same on views into a text that stays as it is.
+bool splitArgument(Interp& in, std::string_view& item, std::string_view& list);
 
 }  // namespace kel
