@@ -1,8 +1,6 @@
 // The control statements.
 #include "control/statements.h"
 
-#include <cstring>
-
 #include "control/stack.h"
 #include "driver/keywords.h"
 #include "driver/lines.h"
@@ -18,14 +16,6 @@ namespace {
 
 bool isTrue(Number condition) { return condition != Number(0); }
 
-// A part of a loop header that is a written number: a digit first and
-// accepted by parseNumber, or "-" before such a number. It has no split
-// operator and looks nothing up, so its value is what evaluating it gives.
-struct LoopPart {
-    bool written;
-    Number value;
-};
-
 LoopPart readLoopPart(std::string_view text) {
     LoopPart part{false, Number()};
     bool negated = !text.empty() && text.front() == '-';
@@ -40,17 +30,6 @@ Number evalLoopPart(Interp& in, const LoopPart& part, std::string_view text) {
     return part.written ? part.value : evalNumber(in, text);
 }
 
-// Where the parts of a counted loop's header stand in the text after "цикл":
-// the variable, the start, the limit and the step (none: stepAt 0), and
-// which of them are written numbers; or the error that a header without
-// ":=" or " до " reports.
-struct LoopHeader {
-    bool whole;
-    Message missing;  // when not whole
-    std::uint8_t name, assign, to, stepAt;
-    LoopPart start, limit, step;
-};
-
 std::string_view startText(std::string_view text, const LoopHeader& h) {
     return text.substr(h.assign + kAssignSign.size(), h.to - h.assign - kAssignSign.size());
 }
@@ -62,60 +41,9 @@ std::string_view stepText(std::string_view text, const LoopHeader& h) {
     return text.substr(h.stepAt + kStepWord.size());
 }
 
-LoopHeader findLoopHeader(std::string_view text) {
-    LoopHeader h{};
-    std::size_t name = kFromWord.size();
-    while (name < text.size() && text[name] == ' ') ++name;
-    std::size_t assign = text.find(kAssignSign, name);
-    if (assign == std::string_view::npos) {
-        h.missing = Message::MissingAssign;
-        return h;
-    }
-    std::size_t to = text.find(kToWord, assign + kAssignSign.size());
-    if (to == std::string_view::npos) {
-        h.missing = Message::MissingTo;
-        return h;
-    }
-    std::size_t stepAt = text.find(kStepWord, to + kToWord.size());
-    h.whole = true;
-    h.name = static_cast<std::uint8_t>(name);
-    h.assign = static_cast<std::uint8_t>(assign);
-    h.to = static_cast<std::uint8_t>(to);
-    h.stepAt = static_cast<std::uint8_t>(stepAt == std::string_view::npos ? 0 : stepAt);
-    h.start = readLoopPart(startText(text, h));
-    h.limit = readLoopPart(limitText(text, h));
-    if (h.stepAt != 0) h.step = readLoopPart(stepText(text, h));
-    return h;
-}
-
-// The analysis is a pure function of the text, and a loop's header runs
-// once per pass: a memo keyed by the exact text keeps it, direct-mapped; a
-// header whose slot another has taken is simply read again.
-struct HeaderMemo {
-    bool used;
-    std::uint8_t length;
-    LoopHeader header;
-    char chars[kLineMax];
-};
-constexpr unsigned kHeaderMemoBits = 6;
-HeaderMemo headerMemo[1u << kHeaderMemoBits];
-
-// No evaluation runs a loop header, so the slot stays as it is while the
-// header that asked for it runs.
-const LoopHeader& rememberedLoopHeader(std::string_view text) {
-    HeaderMemo& memo = headerMemo[textHash(text) >> (64 - kHeaderMemoBits)];
-    if (memo.used && memo.length == text.size() && sameBytes(memo.chars, text)) return memo.header;
-    memo.header = findLoopHeader(text);
-    memo.used = true;
-    memo.length = static_cast<std::uint8_t>(text.size());
-    std::memcpy(memo.chars, text.data(), text.size());
-    return memo.header;
-}
-
 // "цикл от v:=start до limit [шаг step]": lineText holds what follows "цикл".
-void countedLoop(Interp& in) {
+void countedLoop(Interp& in, const LoopHeader& header) {
     std::string_view text = in.lineText.view();
-    const LoopHeader& header = rememberedLoopHeader(text);
     if (!header.whole) {
         reportError(in, header.missing);
         return;
@@ -171,6 +99,32 @@ void countedLoop(Interp& in) {
 
 }  // namespace
 
+LoopHeader findLoopHeader(std::string_view text) {
+    LoopHeader h{};
+    std::size_t name = kFromWord.size();
+    while (name < text.size() && text[name] == ' ') ++name;
+    std::size_t assign = text.find(kAssignSign, name);
+    if (assign == std::string_view::npos) {
+        h.missing = Message::MissingAssign;
+        return h;
+    }
+    std::size_t to = text.find(kToWord, assign + kAssignSign.size());
+    if (to == std::string_view::npos) {
+        h.missing = Message::MissingTo;
+        return h;
+    }
+    std::size_t stepAt = text.find(kStepWord, to + kToWord.size());
+    h.whole = true;
+    h.name = static_cast<std::uint8_t>(name);
+    h.assign = static_cast<std::uint8_t>(assign);
+    h.to = static_cast<std::uint8_t>(to);
+    h.stepAt = static_cast<std::uint8_t>(stepAt == std::string_view::npos ? 0 : stepAt);
+    h.start = readLoopPart(startText(text, h));
+    h.limit = readLoopPart(limitText(text, h));
+    if (h.stepAt != 0) h.step = readLoopPart(stepText(text, h));
+    return h;
+}
+
 void ifStatement(Interp& in) {
     if (!endsWith(in.lineText.view(), kThenWord)) {
         reportError(in, Message::MissingThen);
@@ -194,9 +148,9 @@ void whileStatement(Interp& in) {
     if (!isTrue(condition)) skipBlock(in, false, false);
 }
 
-void loopStatement(Interp& in) {
+void loopStatement(Interp& in, const LoopHeader& header) {
     if (startsWith(in.lineText.view(), kFromWord)) {
-        countedLoop(in);
+        countedLoop(in, header);
     } else if (in.lineText.empty()) {
         pushControl(in, ControlKind::PlainLoop);
     } else {

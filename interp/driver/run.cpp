@@ -119,29 +119,36 @@ HeadSplit splitHead(std::string_view line) {
             static_cast<std::uint8_t>(keyword)};
 }
 
-// The split is a pure function of the line's text, and the same lines run
-// again and again: a memo keyed by the exact text keeps it, direct-mapped;
-// a line whose slot another line has taken is simply split again.
+// The split is a pure function of the line's text, and so is the analysis
+// of a counted loop's header, and the same lines run again and again: a
+// memo keyed by the exact text keeps them, direct-mapped; a line whose slot
+// another line has taken is simply split again.
 struct HeadMemo {
     bool used;
     std::uint8_t length;
     HeadSplit split;
+    LoopHeader loopHeader;  // for a "цикл" line: of the rest
     char chars[kLineMax];
 };
 constexpr unsigned kHeadMemoBits = 8;
 HeadMemo headMemo[1u << kHeadMemoBits];
 
-HeadSplit rememberedHeadSplit(std::string_view line) {
+// The slot may be taken by another line once a statement runs executeLine
+// again (кцикл), but by then the statement that asked is done with it.
+const HeadMemo& rememberedHeadSplit(std::string_view line) {
     HeadMemo& memo = headMemo[textHash(line) >> (64 - kHeadMemoBits)];
-    if (memo.used && memo.length == line.size() && sameBytes(memo.chars, line)) return memo.split;
+    if (memo.used && memo.length == line.size() && sameBytes(memo.chars, line)) return memo;
     memo.split = splitHead(line);
+    if (memo.split.keyword == static_cast<unsigned>(Statement::Loop)) {
+        memo.loopHeader = findLoopHeader(line.substr(memo.split.restStart));
+    }
     memo.used = true;
     memo.length = static_cast<std::uint8_t>(line.size());
     std::memcpy(memo.chars, line.data(), line.size());
-    return memo.split;
+    return memo;
 }
 
-void keywordStatement(Interp& in, unsigned number) {
+void keywordStatement(Interp& in, unsigned number, const LoopHeader& loopHeader) {
     switch (static_cast<Statement>(number)) {
         case Statement::Alg:
         case Statement::End:
@@ -153,7 +160,7 @@ void keywordStatement(Interp& in, unsigned number) {
         case Statement::Else: elseStatement(in); return;
         case Statement::EndIf: endIfStatement(in); return;
         case Statement::While: whileStatement(in); return;
-        case Statement::Loop: loopStatement(in); return;
+        case Statement::Loop: loopStatement(in, loopHeader); return;
         case Statement::EndLoop: endLoopStatement(in); return;
         case Statement::ExitWhen: exitWhenStatement(in); return;
     }
@@ -212,12 +219,13 @@ void executeLine(Interp& in) {
         declareArray(in, in.lineText);
         return;
     }
-    HeadSplit split = rememberedHeadSplit(line);
+    const HeadMemo& memo = rememberedHeadSplit(line);
+    const HeadSplit split = memo.split;
     in.headWord.assign(line.substr(0, split.at));
     in.lineText.dropFront(split.restStart);
 
     switch (split.winner) {
-        case Winner::Keyword: keywordStatement(in, split.keyword); return;
+        case Winner::Keyword: keywordStatement(in, split.keyword, memo.loopHeader); return;
         case Winner::Call: procedureCall(in); return;
         case Winner::Assignment: assignment(in); return;
     }
