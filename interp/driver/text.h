@@ -47,9 +47,11 @@ struct ShortText {
 
     ShortText() = default;
     explicit ShortText(std::string_view text) { assign(text); }
-    ShortText(const ShortText& other) { assign(other.view()); }
+    // A line-sized text is copied whole, the places beyond its length too:
+    // a few fixed moves, cheaper than a copy of just `length` bytes.
+    ShortText(const ShortText& other) { copyWhole(other); }
     ShortText& operator=(const ShortText& other) {
-        if (this != &other) assign(other.view());
+        copyWhole(other);
         return *this;
     }
 
@@ -62,6 +64,14 @@ struct ShortText {
     char operator[](std::size_t i) const { return chars[i]; }
 
     void clear() { length = 0; }
+    void copyWhole(const ShortText& other) {
+        if (this == &other) return;
+        if constexpr (Capacity <= kLineMax) {
+            std::memcpy(static_cast<void*>(this), &other, sizeof(ShortText));
+        } else {
+            assign(other.view());
+        }
+    }
     void assign(std::string_view text) {
         std::size_t n = text.size() < Capacity ? text.size() : Capacity;
         copyShort(chars, text.data(), n);  // a text taken from itself lies at or behind chars
