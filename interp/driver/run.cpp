@@ -133,11 +133,26 @@ struct HeadMemo {
 constexpr unsigned kHeadMemoBits = 8;
 HeadMemo headMemo[1u << kHeadMemoBits];
 
+// Where the text of line n was last found: a guess that spares the hash,
+// taken only when the slot holds the very same text.
+struct LineHint {
+    std::uint32_t lineNo;
+    HeadMemo* memo;
+};
+LineHint lineHints[1u << kHeadMemoBits];
+
+bool holds(const HeadMemo& memo, std::string_view line) {
+    return memo.used && memo.length == line.size() && sameBytes(memo.chars, line);
+}
+
 // The slot may be taken by another line once a statement runs executeLine
 // again (кцикл), but by then the statement that asked is done with it.
-const HeadMemo& rememberedHeadSplit(std::string_view line) {
+const HeadMemo& rememberedHeadSplit(std::string_view line, std::uint32_t lineNo) {
+    LineHint& hint = lineHints[lineNo & ((1u << kHeadMemoBits) - 1)];
+    if (hint.memo != nullptr && hint.lineNo == lineNo && holds(*hint.memo, line)) return *hint.memo;
     HeadMemo& memo = headMemo[textHash(line) >> (64 - kHeadMemoBits)];
-    if (memo.used && memo.length == line.size() && sameBytes(memo.chars, line)) return memo;
+    hint = {lineNo, &memo};
+    if (holds(memo, line)) return memo;
     memo.split = splitHead(line);
     if (memo.split.keyword == static_cast<unsigned>(Statement::Loop)) {
         memo.loopHeader = findLoopHeader(line.substr(memo.split.restStart));
@@ -219,7 +234,7 @@ void executeLine(Interp& in) {
         declareArray(in, in.lineText);
         return;
     }
-    const HeadMemo& memo = rememberedHeadSplit(line);
+    const HeadMemo& memo = rememberedHeadSplit(line, in.lineNo);
     const HeadSplit split = memo.split;
     in.headWord.assign(line.substr(0, split.at));
     in.lineText.dropFront(split.restStart);

@@ -39,7 +39,9 @@ TEST(HeadMemo, LinesThatDifferInOneCharacterAreSplitEachByItself) {
         {"пока 0\nкцикл\nвывод(1)\n", "1\n"},
         {"пока0\n", "Ошибка в строке 1: Неизвестный оператор пока0\n"},
     };
-    // Each program twice: the second run meets remembered lines.
+    // Each program twice: the second run meets remembered lines. The
+    // programs give the same line numbers other texts: where a line number's
+    // text was found before is only a guess, taken when the text is the same.
     for (int round = 0; round < 2; ++round) {
         for (const Case& c : cases) {
             SCOPED_TRACE(c.program);
