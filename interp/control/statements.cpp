@@ -9,6 +9,7 @@
 #include "driver/run.h"
 #include "expr/numeric.h"
 #include "store/assign.h"
+#include "store/store.h"
 
 namespace kel {
 
@@ -60,6 +61,11 @@ void countedLoop(Interp& in, const LoopHeader& header) {
         if (in.errorRaised) return;
     }
 
+    // On a pass after the first, a one-letter variable's record is looked up
+    // once: nothing that the header evaluates adds a record, so reading the
+    // variable, storing into it and reading it again would each find this
+    // same one.
+    NumVar* counter = nullptr;
     if (in.freshLine) {
         pushControl(in, ControlKind::CountedLoop);
         Number first = evalLoopPart(in, header.start, start);
@@ -67,15 +73,21 @@ void countedLoop(Interp& in, const LoopHeader& header) {
         assignNumber(in, variable, first);
         if (in.errorRaised) return;
     } else {
-        Number current = evalNumber(in, variable);
+        if (variable.size() == 1 && isLatinLetter(variable.front())) counter = findNumVar(in, variable);
+        Number current = counter != nullptr ? counter->value : evalNumber(in, variable);
         if (in.errorRaised) return;
         Number advanced = current + step;
         if (isOverflow(advanced)) {
             reportError(in, Message::Overflow);
             return;
         }
-        assignNumber(in, variable, advanced);
-        if (in.errorRaised) return;
+        if (counter != nullptr) {
+            in.operandKind = ExprKind::NumericValue;  // as classifying the target does
+            counter->value = advanced;
+        } else {
+            assignNumber(in, variable, advanced);
+            if (in.errorRaised) return;
+        }
     }
 
     // kel reads the variable before the limit, kel-halt the limit first: the
@@ -85,10 +97,10 @@ void countedLoop(Interp& in, const LoopHeader& header) {
     if (in.edition == Edition::KelHalt) {
         limit = evalLoopPart(in, header.limit, limitPart);
         if (in.errorRaised) return;
-        value = evalNumber(in, variable);
+        value = counter != nullptr ? counter->value : evalNumber(in, variable);
         if (in.errorRaised) return;
     } else {
-        value = evalNumber(in, variable);
+        value = counter != nullptr ? counter->value : evalNumber(in, variable);
         if (in.errorRaised) return;
         limit = evalLoopPart(in, header.limit, limitPart);
         if (in.errorRaised) return;
