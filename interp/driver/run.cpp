@@ -236,7 +236,9 @@ void executeLine(Interp& in) {
     }
     const HeadMemo& memo = rememberedHeadSplit(line, in.lineNo);
     const HeadSplit split = memo.split;
-    in.headWord.assign(line.substr(0, split.at));
+    // The statements of the keywords never read the head word; only an
+    // unknown one reports it.
+    if (split.winner != Winner::Keyword || split.keyword == 0) in.headWord.assign(line.substr(0, split.at));
     in.lineText.dropFront(split.restStart);
 
     switch (split.winner) {
