@@ -200,17 +200,28 @@ void procedureCall(Interp& in) {
 }
 
 void assignment(Interp& in) {
-    classifyOperand(in, in.headWord, false);
+    // The target is analysed once: storing classifies it again (and
+    // evaluates its index again) with the same analysis.
+    Split analysis;
+    const bool analysed = classifyTarget(in, in.headWord, analysis);
     if (in.errorRaised) return;
     if (isStringKind(in.operandKind)) {
         StringValue value;
         evalString(in, in.lineText.view(), value);
         if (in.errorRaised) return;
-        assignString(in, in.headWord.view(), value.view());
+        if (analysed) {
+            assignString(in, in.headWord.view(), analysis, value.view());
+        } else {
+            assignString(in, in.headWord.view(), value.view());
+        }
     } else {
         Number value = evalNumber(in, in.lineText.view());
         if (in.errorRaised) return;
-        assignNumber(in, in.headWord.view(), value);
+        if (analysed) {
+            assignNumber(in, in.headWord.view(), analysis, value);
+        } else {
+            assignNumber(in, in.headWord.view(), value);
+        }
     }
 }
 

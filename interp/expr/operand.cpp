@@ -88,12 +88,27 @@ void classifyOperandText(Interp& in, LineText& text, bool cutToName) {
     if (cutToName && cut != std::string_view::npos) text.keepFront(cut);
 }
 
+bool classifyTargetText(Interp& in, LineText& target, Split& analysis) {
+    analysis = analyseSplit(in, target.view());
+    if (in.errorRaised) return false;
+    if (analysis.pairs > 0) {
+        target.dropBack(analysis.pairs);
+        target.dropFront(analysis.pairs);
+    }
+    classifyText(in, target.view(), analysis, false);
+    return !in.errorRaised && analysis.pairs == 0;
+}
+
 std::string_view classifyViewText(Interp& in, std::string_view text, bool cutToName) {
     if (text.size() > kLineMax) text = text.substr(0, kLineMax);
     Split split = analyseSplit(in, text);
     if (in.errorRaised) return {};
-    text = innerText(text, split);
-    std::size_t cut = classifyText(in, text, split, cutToName);
+    return classifyViewAnalysed(in, text, split, cutToName);
+}
+
+std::string_view classifyViewAnalysed(Interp& in, std::string_view text, const Split& analysis, bool cutToName) {
+    text = innerText(text, analysis);
+    std::size_t cut = classifyText(in, text, analysis, cutToName);
     if (in.errorRaised) return {};
     if (cutToName && cut != std::string_view::npos) text = text.substr(0, cut);
     return text;

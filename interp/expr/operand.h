@@ -31,6 +31,19 @@ inline void classifyOperand(Interp& in, LineText& text, bool cutToName) {
     classifyOperandText(in, text, cutToName);
 }
 
+// classifyOperand for an assignment's target (cutToName clear), which is
+// classified again once its value is known: true when the target was
+// analysed and kept the form it was analysed in (no enclosing parentheses
+// removed), `analysis` then holding that analysis of it.
+bool classifyTargetText(Interp& in, LineText& target, Split& analysis);
+inline bool classifyTarget(Interp& in, LineText& target, Split& analysis) {
+    if (target.size() == 1 && (isLatinLetter(target.front()) || isDigit(target.front()))) {
+        in.operandKind = ExprKind::NumericValue;
+        return false;
+    }
+    return classifyTargetText(in, target, analysis);
+}
+
 // classifyOperand on a text that stays as it is: returns the part of it that
 // classifyOperand would leave in its text (without enclosing parentheses and,
 // with cutToName, down to the name of an element reference).
@@ -42,6 +55,8 @@ inline std::string_view classifyView(Interp& in, std::string_view text, bool cut
     }
     return classifyViewText(in, text, cutToName);
 }
+// The same for a text whose analysis (analyseSplit of it) the caller has.
+std::string_view classifyViewAnalysed(Interp& in, std::string_view text, const Split& analysis, bool cutToName);
 
 // The classification of a text whose enclosing parentheses are already gone,
 // given its analysis: sets operandKind (and elementIndex) and returns where

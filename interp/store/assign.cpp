@@ -19,11 +19,9 @@ bool indexInBounds(Interp& in, const Array& array) {
     return true;
 }
 
-}  // namespace
-
-void assignNumber(Interp& in, std::string_view target, Number value) {
-    std::string_view name = classifyView(in, target, true);
-    if (in.errorRaised) return;
+// Storing into the target once it is classified (operandKind) and cut
+// down to its name.
+[[gnu::always_inline]] inline void storeNumber(Interp& in, std::string_view name, Number value) {
     switch (in.operandKind) {
         case ExprKind::NumericValue: {
             NumVar* var = findNumVar(in, name);
@@ -51,9 +49,7 @@ void assignNumber(Interp& in, std::string_view target, Number value) {
     }
 }
 
-void assignString(Interp& in, std::string_view target, std::string_view value) {
-    std::string_view asWritten = classifyView(in, target, true);
-    if (in.errorRaised) return;
+[[gnu::always_inline]] inline void storeString(Interp& in, std::string_view asWritten, std::string_view value) {
     std::string_view stored = asWritten;
     if (!stored.empty() && stored.back() == '$') stored.remove_suffix(1);
     if (in.operandKind == ExprKind::StringElement) {
@@ -72,6 +68,32 @@ void assignString(Interp& in, std::string_view target, std::string_view value) {
         var = createStrVar(in, stored);
     }
     var->value.assign(value);
+}
+
+}  // namespace
+
+void assignNumber(Interp& in, std::string_view target, Number value) {
+    std::string_view name = classifyView(in, target, true);
+    if (in.errorRaised) return;
+    storeNumber(in, name, value);
+}
+
+void assignNumber(Interp& in, std::string_view target, const Split& analysis, Number value) {
+    std::string_view name = classifyViewAnalysed(in, target, analysis, true);
+    if (in.errorRaised) return;
+    storeNumber(in, name, value);
+}
+
+void assignString(Interp& in, std::string_view target, std::string_view value) {
+    std::string_view asWritten = classifyView(in, target, true);
+    if (in.errorRaised) return;
+    storeString(in, asWritten, value);
+}
+
+void assignString(Interp& in, std::string_view target, const Split& analysis, std::string_view value) {
+    std::string_view asWritten = classifyViewAnalysed(in, target, analysis, true);
+    if (in.errorRaised) return;
+    storeString(in, asWritten, value);
 }
 
 }  // namespace kel
