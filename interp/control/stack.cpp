@@ -88,7 +88,9 @@ void popControl(Interp& in, ControlKind kind) {
 // The skip compares only the start of each line: openers, closers and
 // "иначе" matter, every other line is passed over unread. Marks count the
 // openers met; a closer removes the innermost mark whatever its kind, so
-// only the count of openers and closers decides where the block ends.
+// only the count of openers and closers decides where the block ends. A skip
+// from a line it has begun on before lands where that one did, without
+// reading the lines again.
 void skipBlock(Interp& in, bool ifBlock, bool stopAtElse) {
     ControlFrame* frame = in.controlTop;
     if (frame == nullptr) {
@@ -100,6 +102,14 @@ void skipBlock(Interp& in, bool ifBlock, bool stopAtElse) {
         popControl(in, ControlKind::Any);
         return;
     }
+    const std::uint8_t kind = static_cast<std::uint8_t>((ifBlock ? 1 : 0) | (stopAtElse ? 2 : 0));
+    SkipMemo& memo = in.skipMemo[in.lineNo % kSkipMemoSlots];
+    if (memo.from == in.lineNo && memo.kind == kind) {
+        in.lineNo = memo.to;
+        if (!memo.atElse) popControl(in, ControlKind::Any);
+        return;
+    }
+    const std::uint32_t from = in.lineNo;
     const std::string_view closer = keyword(ifBlock ? Statement::EndIf : Statement::EndLoop);
     NestMark* marks = nullptr;
     for (;;) {
@@ -117,11 +127,14 @@ void skipBlock(Interp& in, bool ifBlock, bool stopAtElse) {
                    startsWithKeyword(line, keyword(Statement::EndLoop))) {
             if (!popNestMark(in, marks)) break;
         } else if (stopAtElse && marks == nullptr && startsWithKeyword(line, keyword(Statement::Else))) {
+            memo = SkipMemo{from, in.lineNo, kind, true};
             return;  // the else-part runs next; its "кесли" pops the frame
         }
     }
     dropMarks(in, marks);
-    if (!in.errorRaised) popControl(in, ControlKind::Any);
+    if (in.errorRaised) return;
+    memo = SkipMemo{from, in.lineNo, kind, false};
+    popControl(in, ControlKind::Any);
 }
 
 void releaseControl(Interp& in) {

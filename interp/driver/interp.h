@@ -44,6 +44,17 @@ enum class Edition : std::uint8_t {
     KelHalt,  // ends at the first error with status 1; tests the limit first
 };
 
+// Where a forward skip over a block ended, for a skip from the same line
+// met again: the program text does not change while it runs, so the same
+// skip always ends on the same line.
+struct SkipMemo {
+    std::uint32_t from = 0;  // the line the skip began on; 0: empty
+    std::uint32_t to = 0;
+    std::uint8_t kind = 0;   // which closers and whether "иначе" stops it
+    bool atElse = false;     // it stopped at an "иначе"
+};
+inline constexpr unsigned kSkipMemoSlots = 64;
+
 struct Interp {
     bool errorRaised = false;
     bool showLineNo = false;
@@ -67,12 +78,17 @@ struct Interp {
     StrVar* strVars = nullptr;
     NumArray* numArrays = nullptr;
     StrArray* strArrays = nullptr;
+    // The newest variable of each one-character name (string names without
+    // their "$"), so that the commonest names are found without a walk.
+    NumVar* oneCharNumVars[256] = {};
+    StrVar* oneCharStrVars[256] = {};
 
     ControlFrame* controlTop = nullptr;
     // Frames and marks once popped, kept for reuse so that blocks entered
     // again and again allocate nothing.
     ControlFrame* spareFrames = nullptr;
     NestMark* spareMarks = nullptr;
+    SkipMemo skipMemo[kSkipMemoSlots];
 
     // Around the run.
     Console* console = nullptr;

@@ -96,6 +96,7 @@ void releaseProgram(Interp& in) {
         block = next;
     }
     in.firstBlock = nullptr;
+    for (SkipMemo& memo : in.skipMemo) memo = SkipMemo{};
     in.currentBlock = nullptr;
     in.currentBlockIndex = 0;
     in.lineCount = 0;

@@ -1,6 +1,9 @@
 // The four stores, their lookups, and array declarations.
 #include "store/store.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "driver/messages.h"
 #include "driver/report.h"
 #include "platform/process.h"
@@ -91,8 +94,8 @@ void createArray(Array*& head, std::string_view name, std::uint8_t low, std::uin
 
 }  // namespace
 
-NumVar* findNumVar(Interp& in, std::string_view name) { return findIn(in.numVars, name); }
-StrVar* findStrVar(Interp& in, std::string_view name) { return findIn(in.strVars, withoutDollar(name)); }
+NumVar* findNumVarByWalk(Interp& in, std::string_view name) { return findIn(in.numVars, name); }
+StrVar* findStrVarByWalk(Interp& in, std::string_view name) { return findIn(in.strVars, withoutDollar(name)); }
 NumArray* findNumArray(Interp& in, std::string_view name) { return findIn(in.numArrays, name); }
 StrArray* findStrArray(Interp& in, std::string_view name) {
     return findIn(in.strArrays, withoutDollar(name));
@@ -109,14 +112,17 @@ NumVar* createNumVar(Interp& in, std::string_view name) {
     var->name.assign(name);
     var->next = in.numVars;
     in.numVars = var;
+    if (name.size() == 1) in.oneCharNumVars[static_cast<unsigned char>(name.front())] = var;
     return var;
 }
 
 StrVar* createStrVar(Interp& in, std::string_view name) {
     auto* var = createOrFail<StrVar>();
-    var->name.assign(withoutDollar(name));
+    std::string_view stored = withoutDollar(name);
+    var->name.assign(stored);
     var->next = in.strVars;
     in.strVars = var;
+    if (stored.size() == 1) in.oneCharStrVars[static_cast<unsigned char>(stored.front())] = var;
     return var;
 }
 
@@ -165,6 +171,8 @@ void declareArray(Interp& in, LineText& text) {
 void releaseStores(Interp& in) {
     releaseList(in.numVars);
     releaseList(in.strVars);
+    std::fill(std::begin(in.oneCharNumVars), std::end(in.oneCharNumVars), nullptr);
+    std::fill(std::begin(in.oneCharStrVars), std::end(in.oneCharStrVars), nullptr);
     releaseList(in.numArrays);
     releaseList(in.strArrays);
 }

@@ -42,8 +42,17 @@ struct StrArray {
 
 // The lookups: the newest record of that name, or nullptr. The string
 // lookups take the name with or without its trailing "$".
-NumVar* findNumVar(Interp& in, std::string_view name);
-StrVar* findStrVar(Interp& in, std::string_view name);
+NumVar* findNumVarByWalk(Interp& in, std::string_view name);
+StrVar* findStrVarByWalk(Interp& in, std::string_view name);
+inline NumVar* findNumVar(Interp& in, std::string_view name) {
+    if (name.size() == 1) return in.oneCharNumVars[static_cast<unsigned char>(name.front())];
+    return findNumVarByWalk(in, name);
+}
+inline StrVar* findStrVar(Interp& in, std::string_view name) {
+    if (name.size() == 2 && name.back() == '$') return in.oneCharStrVars[static_cast<unsigned char>(name.front())];
+    if (name.size() == 1 && name.front() != '$') return in.oneCharStrVars[static_cast<unsigned char>(name.front())];
+    return findStrVarByWalk(in, name);
+}
 NumArray* findNumArray(Interp& in, std::string_view name);
 StrArray* findStrArray(Interp& in, std::string_view name);
 

@@ -74,6 +74,36 @@ TEST(Loops, AMillionPassesLeaveThroughTheKnownEnd) {
     EXPECT_EQ(never.interp.scannedLines, 3u);  // the body and the кцикл, once
 }
 
+TEST(Skips, ASkipMetAgainLandsWhereTheFirstDid) {
+    // Then-parts skipped to their "иначе", else-parts to their "кесли",
+    // nested blocks inside: each skip reads its lines the first time only.
+    MemoryRun run;
+    run.run("цикл от i:=1 до 5\n"
+            "  если i>3 то\n"
+            "    если i>4 то\n"
+            "      вывод(\"a\")\n"
+            "    иначе\n"
+            "      вывод(\"b\")\n"
+            "    кесли\n"
+            "    цикл от j:=1 до 2\n"
+            "      вывод(\"c\")\n"
+            "    кцикл\n"
+            "  иначе\n"
+            "    вывод(i)\n"
+            "  кесли\n"
+            "кцикл\n");
+    EXPECT_EQ(run.outputUtf8(), "---------\n1\n2\n3\nb\nc\nc\na\nc\nc\n");
+    // From line 2 to 11 (9 lines), 3 to 5 (2), 5 to 7 (2), 11 to 13 (2).
+    EXPECT_EQ(run.interp.scannedLines, 15u);
+
+    // Two skips 64 lines apart, taking turns at the same remembered place.
+    std::string program = "цикл от i:=1 до 3\n  если i>1 то\n    вывод(\"p\")\n  кесли\n";
+    for (int n = 0; n < 61; ++n) program += "  x:=1\n";
+    program += "  если i<3 то\n    вывод(\"q\")\n  кесли\n  вывод(i)\nкцикл\n";
+    MemoryRun apart;
+    EXPECT_EQ(apart.run(program), "---------\nq\n1\np\nq\n2\np\n3\n");
+}
+
 TEST(Loops, TheEndTestOrderDecidesWhichRandomDrawGoesWhere) {
     // The loop variable's index and the limit each draw one number; kel reads
     // the variable first, kel-halt the limit first.
