@@ -26,11 +26,7 @@ TEST(HeadMemo, ALineRunningAgainIsDispatchedAsTheFirstTime) {
 }
 
 TEST(HeadMemo, LinesThatDifferInOneCharacterAreSplitEachByItself) {
-    struct Case {
-        const char* program;
-        const char* output;
-    };
-    const Case cases[] = {
+    const ProgramCase cases[] = {
         {"[a(1..3)]\na(2):=5\nвывод(a(2))\n", "5\n"},
         {"[a(1..3)]\na(2) :=5\n", "Ошибка в строке 2: Нет закрывающей скобки\n"},
         {"x:=1\nвывод(x)\n", "1\n"},
@@ -42,13 +38,7 @@ TEST(HeadMemo, LinesThatDifferInOneCharacterAreSplitEachByItself) {
     // Each program twice: the second run meets remembered lines. The
     // programs give the same line numbers other texts: where a line number's
     // text was found before is only a guess, taken when the text is the same.
-    for (int round = 0; round < 2; ++round) {
-        for (const Case& c : cases) {
-            SCOPED_TRACE(c.program);
-            MemoryRun run;
-            EXPECT_EQ(run.run(c.program), std::string("---------\n") + c.output);
-        }
-    }
+    expectSameOutputTwice(cases);
 }
 
 }  // namespace

@@ -10,11 +10,7 @@ namespace kel::test {
 namespace {
 
 TEST(LoopHeaderMemo, AHeaderRunningAgainReadsItsPartsAsTheFirstTime) {
-    struct Case {
-        const char* program;
-        const char* output;
-    };
-    const Case cases[] = {
+    const ProgramCase cases[] = {
         // The same header text on two lines, blanks after "от".
         {"цикл от  ab:=1 до 3 шаг 1\n  цикл от  ab:=1 до 3 шаг 1\n    вывод(ab)\n  кцикл\nкцикл\n", "1\n2\n3\n"},
         // The step is evaluated on every pass: the draws show it.
@@ -42,13 +38,7 @@ TEST(LoopHeaderMemo, AHeaderRunningAgainReadsItsPartsAsTheFirstTime) {
         {"цикл от i:=1 по 3\nкцикл\n", "Ошибка в строке 1: Пропущено \"до\"\n"},
     };
     // Each program twice: the second run meets remembered headers.
-    for (int round = 0; round < 2; ++round) {
-        for (const Case& c : cases) {
-            SCOPED_TRACE(c.program);
-            MemoryRun run;
-            EXPECT_EQ(run.run(c.program), std::string("---------\n") + c.output) << "round " << round;
-        }
-    }
+    expectSameOutputTwice(cases);
 }
 
 }  // namespace

@@ -139,11 +139,7 @@ TEST(SplitMemo, RememberedFormsOfOperandsEvaluateAsAfresh) {
     // the first operand. Each program runs twice, so that every text meets
     // its remembered analysis; an index is still evaluated each time it is
     // met (the random draws show it), and every error is still reported.
-    struct Case {
-        const char* program;
-        const char* output;
-    };
-    const Case cases[] = {
+    const ProgramCase cases[] = {
         {"[a(1..3)]\n[s$(1..2)]\ns$(1):=\"ab\"\na(2):=7\n"
          "цикл от k:=1 до 2\n"
          "  вывод(a(2),\" \",a(k+1),\" \",sin(0),\" \",int(2.7),\" \",-a(2),\" \",-(2))\n"
@@ -171,13 +167,7 @@ TEST(SplitMemo, RememberedFormsOfOperandsEvaluateAsAfresh) {
         {"x:=1=<2\n", "Ошибка в строке 1: Синтаксическая ошибка\n"},
         {"[a(1..2)]\nx:=a(1)(2)\n", "Ошибка в строке 2: Пропущена открывающая скобка\n"},
     };
-    for (const Case& c : cases) {
-        for (int round = 0; round < 2; ++round) {
-            SCOPED_TRACE(c.program);
-            MemoryRun run;
-            EXPECT_EQ(run.run(c.program), std::string("---------\n") + c.output) << "round " << round;
-        }
-    }
+    expectSameOutputTwice(cases);
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 // whose input is given, and an Interp bound to it.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <memory>
+#include <span>
 #include <string>
 
 #include "driver/interp.h"
@@ -37,5 +40,24 @@ struct MemoryRun {
         return fromCp866(output);
     }
 };
+
+// A program and what a run of it writes after the banner, both in UTF-8.
+struct ProgramCase {
+    const char* program;
+    const char* output;
+};
+
+// Runs every case twice in a row, each time in a fresh Interp: the second
+// run meets what the first left remembered (and every case meets what the
+// cases before it left), and must write the same.
+inline void expectSameOutputTwice(std::span<const ProgramCase> cases) {
+    for (const ProgramCase& c : cases) {
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(c.program);
+            MemoryRun run;
+            EXPECT_EQ(run.run(c.program), std::string("---------\n") + c.output) << "round " << round;
+        }
+    }
+}
 
 }  // namespace kel::test

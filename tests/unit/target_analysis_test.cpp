@@ -10,11 +10,7 @@ namespace kel::test {
 namespace {
 
 TEST(TargetAnalysis, AStoreClassifiesItsTargetAsAfresh) {
-    struct Case {
-        const char* program;
-        const char* output;
-    };
-    const Case cases[] = {
+    const ProgramCase cases[] = {
         // The index is drawn twice per store: once classifying, once storing.
         {"[a(0..3)]\nцикл от k:=1 до 3\n  a(int(rnd(4))):=k\nкцикл\nвывод(a(0),a(1),a(2),a(3),\" \",rnd(1000))\n",
          "0213 877.33459473\n"},
@@ -29,13 +25,7 @@ TEST(TargetAnalysis, AStoreClassifiesItsTargetAsAfresh) {
         {"[a(0..3)]\na(1)(2):=7\n", "Ошибка в строке 2: Пропущена открывающая скобка\n"},
     };
     // Each program twice: the second run meets remembered analyses.
-    for (int round = 0; round < 2; ++round) {
-        for (const Case& c : cases) {
-            SCOPED_TRACE(c.program);
-            MemoryRun run;
-            EXPECT_EQ(run.run(c.program), std::string("---------\n") + c.output) << "round " << round;
-        }
-    }
+    expectSameOutputTwice(cases);
 }
 
 }  // namespace
