@@ -4,24 +4,16 @@
 // that draw random numbers are left to the unit test, which fixes the seed.
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
 
 #include "harness.h"
+#include "support/files.h"
 
 namespace kel::test {
 namespace {
 
 const std::filesystem::path kExamples = KEL_EXAMPLES_DIR;
 const std::string kEndBanner = "\nEnd of program\n";
-
-std::string readFile(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
-}
 
 std::vector<std::string> examplesWithoutRandom() {
     std::vector<std::string> names;

@@ -2,7 +2,6 @@
 // package around it) is valid JSON, and it and the Vim syntax file highlight
 // exactly the words the interpreter knows, each in its own group.
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -13,6 +12,7 @@
 
 #include "driver/keywords.h"
 #include "support/cp866.h"
+#include "support/files.h"
 
 namespace kel::test {
 namespace {
@@ -20,13 +20,6 @@ namespace {
 using Words = std::set<std::string>;
 
 const std::filesystem::path kEditors = std::filesystem::path(KEL_EXAMPLES_DIR).parent_path() / "editors";
-
-std::string readFile(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
-}
 
 // A word of the interpreter in UTF-8, without the blanks it is searched with.
 std::string word(std::string_view cp866) {

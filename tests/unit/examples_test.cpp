@@ -3,10 +3,8 @@
 // and must write exactly NAME.out, the output of kel on it.
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +12,7 @@
 #include "driver/messages.h"
 #include "driver/run.h"
 #include "platform/console.h"
+#include "support/files.h"
 
 namespace kel::test {
 namespace {
@@ -25,13 +24,6 @@ constexpr std::uint64_t kExampleSeed = 1;
 constexpr std::uint64_t kLineBudget = 10'000'000;
 
 const std::filesystem::path kExamples = KEL_EXAMPLES_DIR;
-
-std::string readFile(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
-}
 
 std::vector<std::string> exampleNames() {
     std::vector<std::string> names;

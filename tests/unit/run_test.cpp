@@ -1,12 +1,12 @@
 // A run in memory: error reports, the program text store, loops that leave
 // through their known end, and what a fixed random seed makes predictable.
-#include <fstream>
+#include <filesystem>
 #include <gtest/gtest.h>
-#include <sstream>
 
 #include "driver/lines.h"
 #include "driver/report.h"
 #include "support.h"
+#include "support/files.h"
 
 namespace kel::test {
 namespace {
@@ -148,10 +148,8 @@ TEST(Loops, TheEndTestOrderDecidesWhichRandomDrawGoesWhere) {
 }
 
 TEST(Programs, TheGuessingGameAnswersEveryGuess) {
-    std::ifstream file(std::string(KEL_EXAMPLES_DIR) + "/guess.kel");
-    std::stringstream program;
-    program << file.rdbuf();
-    ASSERT_FALSE(program.str().empty());
+    const std::string program = readFile(std::filesystem::path(KEL_EXAMPLES_DIR) / "guess.kel");
+    ASSERT_FALSE(program.empty());
     for (std::uint64_t seed : {3u, 11u, 12345u}) {
         SCOPED_TRACE(seed);
         RandomSource source;
@@ -183,7 +181,7 @@ TEST(Programs, TheGuessingGameAnswersEveryGuess) {
         expected += "Угадали! Попыток: " + std::to_string(tries) + "\n";
         MemoryRun run(input);
         run.interp.fixedSeed = seed;
-        EXPECT_EQ(run.run(program.str()), expected);
+        EXPECT_EQ(run.run(program), expected);
     }
 }
 
