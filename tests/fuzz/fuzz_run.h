@@ -27,6 +27,19 @@ inline constexpr std::uint64_t kLineBudget = 5000;
     std::abort();
 }
 
+// Set by the replay programs: every run then writes one line of what it
+// ended with (edition, error, budget, the output's length and hash), so
+// that two builds of the core can be compared input by input.
+inline std::FILE* digestSink = nullptr;
+
+inline void writeDigest(const std::string& output, const Interp& in, Edition edition) {
+    std::uint64_t hash = 1469598103934665603u;  // FNV-1a
+    for (unsigned char c : output) hash = (hash ^ c) * 1099511628211u;
+    std::fprintf(digestSink, "  %s error=%d budget=%d length=%zu hash=%016llx\n",
+                 edition == Edition::KelHalt ? "kel-halt" : "kel", in.errorRaised ? 1 : 0,
+                 in.budgetExhausted ? 1 : 0, output.size(), static_cast<unsigned long long>(hash));
+}
+
 inline std::string inEncoding(std::string_view cp866, Encoding encoding) {
     if (encoding == Encoding::Cp866) return std::string(cp866);
     std::string out;
@@ -74,6 +87,7 @@ inline std::string runCase(std::string_view program, std::string_view input, Edi
         }
         if (!found) violated("the last line after a report is not the error line", output);
     }
+    if (digestSink != nullptr) writeDigest(output, in, edition);
     releaseRun(in);
     return output;
 }

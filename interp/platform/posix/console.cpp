@@ -1,0 +1,107 @@
+// The console on file descriptors 0 and 1: the locale's encoding, writes
+// that survive interrupts and non-blocking descriptors, reads that notice
+// Ctrl-C while they wait.
+#include "platform/console.h"
+
+#include <cerrno>
+#include <cstring>
+#include <langinfo.h>
+#include <locale.h>
+#include <poll.h>
+#include <signal.h>
+#include <strings.h>
+#include <unistd.h>
+
+#include "platform/cp866.h"
+#include "platform/device.h"
+#include "platform/process.h"
+
+namespace kel {
+
+namespace {
+
+Encoding encodingOfLocale() {
+    setlocale(LC_CTYPE, "");
+    const char* codeset = nl_langinfo(CODESET);
+    if (codeset != nullptr && (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "utf8") == 0)) {
+        return Encoding::Utf8;
+    }
+    return Encoding::Cp866;
+}
+
+// Waits until a descriptor set to non-blocking by someone else is ready.
+void waitFor(int fd, short events) {
+    pollfd p{fd, events, 0};
+    poll(&p, 1, -1);
+}
+
+// Waits until the input can be read, or ends the run on an interrupt. The
+// flag is tested with SIGINT blocked, and ppoll lets the signal in only while
+// it waits, so a Ctrl-C that comes just before the wait is not missed.
+void waitForInput(Console& console) {
+    sigset_t interrupt;
+    sigset_t previous;
+    sigemptyset(&interrupt);
+    sigaddset(&interrupt, SIGINT);
+    sigprocmask(SIG_BLOCK, &interrupt, &previous);
+    for (;;) {
+        if (interruptRequested()) {
+            sigprocmask(SIG_SETMASK, &previous, nullptr);
+            endOnInterrupt(console);
+        }
+        pollfd p{console.inFd, POLLIN, 0};
+        if (ppoll(&p, 1, nullptr, &previous) >= 0 || errno != EINTR) break;
+    }
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
+}
+
+}  // namespace
+
+void deviceWrite(Console& console, const char* data, std::size_t size) {
+    while (size > 0) {
+        ssize_t n = write(console.outFd, data, size);
+        if (n > 0) {
+            data += n;
+            size -= static_cast<std::size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) {
+            if (interruptRequested()) endOnInterrupt(console);
+            continue;
+        }
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            waitFor(console.outFd, POLLOUT);
+            continue;
+        }
+        if (n < 0 && errno == EPIPE) {
+            // The reader has gone (kel prog | head -1): end quietly.
+            console.pending = 0;
+            _exit(kExitBrokenPipe);
+        }
+        console.pending = 0;
+        failPlatform("ошибка вывода на консоль"_cp866, n < 0 ? errno : EIO);
+    }
+}
+
+std::size_t deviceRead(Console& console, char* buffer, std::size_t capacity) {
+    for (;;) {
+        waitForInput(console);
+        ssize_t n = read(console.inFd, buffer, capacity);
+        if (n >= 0) return static_cast<std::size_t>(n);
+        // Interrupted, or non-blocking input not ready: wait again.
+        if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
+        failPlatform("ошибка чтения с консоли"_cp866, errno);
+    }
+}
+
+void openStandardConsole(Console& console) {
+    console.localeEncoding = encodingOfLocale();
+    console.outFd = STDOUT_FILENO;
+    console.outIsTerminal = isatty(STDOUT_FILENO) == 1;
+    console.outEncoding = console.outIsTerminal ? console.localeEncoding : Encoding::Cp866;
+    console.inFd = STDIN_FILENO;
+    console.inIsTerminal = isatty(STDIN_FILENO) == 1;
+    console.inEncoding = console.inIsTerminal ? console.localeEncoding : Encoding::Cp866;
+}
+
+}  // namespace kel
