@@ -36,8 +36,18 @@ constexpr std::uint64_t kLargestBits =
     (kFractionMask & ~kDroppedMask);
 constexpr std::uint64_t kTopSignificand = std::uint64_t{1} << (kNumberBits - 1);  // 2^39
 
-inline std::uint64_t bitsOf(double d) { return std::bit_cast<std::uint64_t>(d); }
-inline double fromBits(std::uint64_t b) { return std::bit_cast<double>(b); }
+// By memcpy rather than std::bit_cast, which the libc++ of some toolchains
+// (emscripten's among them) lacks; compilers make both one move.
+inline std::uint64_t bitsOf(double d) {
+    std::uint64_t b;
+    std::memcpy(&b, &d, sizeof b);
+    return b;
+}
+inline double fromBits(std::uint64_t b) {
+    double d;
+    std::memcpy(&d, &b, sizeof d);
+    return d;
+}
 
 // |x| = sig * 2^exp with sig the full 53-bit significand of a nonzero finite double.
 struct DoubleParts {

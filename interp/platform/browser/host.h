@@ -1,0 +1,39 @@
+// The browser layer's side of the page: what the JavaScript around the
+// WebAssembly module provides (imports, in host.js) and what a run on the
+// page asks of the layer.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" {
+// Hands the bytes written to the console to the page (a copy is taken).
+void kel_host_write(const char* data, std::size_t size);
+// Waits for typed input: the number of bytes put into buffer, 0 when the
+// input has ended, -1 when Stop was pressed while it waited.
+int kel_host_read(char* buffer, std::size_t capacity);
+// A platform failure's line, UTF-8, shown on the page beside the console.
+void kel_host_fail(const char* data, std::size_t size);
+// The line a report names (0: none), for the editor to mark.
+void kel_host_report(std::uint32_t lineNo);
+// Milliseconds since 1970 with the fraction the page's clock gives.
+double kel_host_clock();
+}
+
+namespace kel {
+
+// Whether the console is the page's terminal (UTF-8, every write shown at
+// once) or a pipe that speaks the program file's encoding, as kel's output
+// into a file does (the tests that compare with the native programs).
+void setConsoleIsTerminal(bool terminal);
+
+// The one program file of a run: readProgramFile finds these bytes under
+// this name, and no other file.
+void offerProgramFile(const char* name, const char* data, std::size_t size);
+
+// Runs body(context) to the end of the run: whatever ends it (the normal
+// end, kel-halt's report, Stop, a platform failure) comes back here with the
+// exit status a process would have had, and the module stays usable.
+int runToEnd(void (*body)(void*), void* context);
+
+}  // namespace kel

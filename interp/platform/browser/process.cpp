@@ -1,0 +1,98 @@
+// The run on the page: Stop, the end of a run, platform failures, the clock
+// and memory. A run never ends the WebAssembly instance: its end jumps back
+// to runToEnd, which returns the status a process would have exited with.
+#include "platform/process.h"
+
+#include <csetjmp>
+#include <cstring>
+
+#include "platform/browser/host.h"
+#include "platform/console.h"
+#include "platform/cp866.h"
+
+namespace kel {
+
+// Set by the page (a store into the shared memory of the module) on Stop.
+volatile std::sig_atomic_t interruptFlag = 0;
+
+namespace {
+
+Console* activeConsole = nullptr;
+std::jmp_buf* runEnd = nullptr;
+int endStatus = 0;
+
+[[noreturn]] void endRun(int status) {
+    endStatus = status;
+    if (runEnd == nullptr) __builtin_trap();  // no run to end: a fault of the caller
+    std::longjmp(*runEnd, 1);
+}
+
+}  // namespace
+
+int runToEnd(void (*body)(void*), void* context) {
+    std::jmp_buf end;
+    std::jmp_buf* outer = runEnd;
+    runEnd = &end;
+    interruptFlag = 0;
+    endStatus = 0;
+    if (setjmp(end) == 0) body(context);
+    runEnd = outer;
+    activeConsole = nullptr;
+    return endStatus;
+}
+
+// The page sets interruptFlag itself; there is no signal to catch.
+void installInterruptHandler() {}
+
+void setActiveConsole(Console* console) { activeConsole = console; }
+
+// Stop is pressed on the page, which echoes nothing itself: "^C" is written.
+void endOnInterrupt(Console& console) {
+    interruptFlag = 0;
+    consoleFlush(console);
+    consoleWrite(console, "^C");
+    consoleLineEnd(console);
+    consoleFlush(console);
+    endRun(kExitInterrupted);
+}
+
+void endProcess(Console& console, int status) {
+    consoleFlush(console);
+    endRun(status);
+}
+
+void failPlatform(std::string_view what, int error) {
+    Console* console = activeConsole;
+    activeConsole = nullptr;
+    if (console != nullptr && console->pending > 0) consoleFlush(*console);
+    char line[512];
+    std::size_t n = 0;
+    auto put = [&](std::string_view text, bool convert) {
+        for (char c : text) {
+            if (n + kUtf8PerCp866Max >= sizeof line) return;
+            if (convert) {
+                n += encodeUtf8(c, line + n);
+            } else {
+                line[n++] = c;
+            }
+        }
+    };
+    put("kel: ", false);
+    put(what, true);
+    if (error != 0) {
+        put(": ", false);
+        put(std::strerror(error), false);
+    }
+    put("\n", false);
+    kel_host_fail(line, n);
+    endRun(kExitPlatformFailure);
+}
+
+void failOutOfMemory() { failPlatform("не хватает памяти"_cp866, ENOMEM); }
+
+std::uint64_t clockSeed() {
+    double ms = kel_host_clock();
+    return static_cast<std::uint64_t>(ms * 1000000.0);
+}
+
+}  // namespace kel

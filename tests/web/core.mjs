@@ -1,0 +1,55 @@
+// The WebAssembly core under node: one module instance, runs of program
+// bytes with their standard input given up front, the console as a pipe
+// (the program file's encoding), as the native programs write into a file.
+import { createRequire } from 'node:module';
+import fs from 'node:fs';
+import path from 'node:path';
+
+const require = createRequire(import.meta.url);
+
+export async function loadCore(dir) {
+  const createKel = require(path.resolve(dir, 'kel.js'));
+  const host = { out: [], err: [], input: new Uint8Array(0), reported: [] };
+  const module = await createKel({
+    wasmBinary: fs.readFileSync(path.resolve(dir, 'kel.wasm')),
+    kelHost: {
+      write: (bytes) => host.out.push(Buffer.from(bytes)),
+      fail: (bytes) => host.err.push(Buffer.from(bytes)),
+      report: (lineNo) => host.reported.push(lineNo),
+      read: (capacity) => {
+        if (host.input.length === 0) return null;
+        const part = host.input.subarray(0, capacity);
+        host.input = host.input.subarray(part.length);
+        return part;
+      },
+    },
+  });
+  // One run: kel or kel-halt on the program bytes; what a process of the
+  // native program would leave: status, standard output, standard error.
+  function run({ program, input = Buffer.alloc(0), halt = false, seed = null, terminal = false }) {
+    host.out = [];
+    host.err = [];
+    host.reported = [];
+    host.input = Uint8Array.from(input);
+    const data = module._kel_alloc(program.length);
+    module.HEAPU8.set(program, data);
+    const seeded = seed !== null;
+    const big = BigInt(seeded ? seed : 0);
+    const status = module._kel_run(halt ? 1 : 0, data, program.length, terminal ? 1 : 0, seeded ? 1 : 0,
+      Number(big & 0xffffffffn), Number(big >> 32n));
+    module._kel_free(data);
+    return { status, out: Buffer.concat(host.out), err: Buffer.concat(host.err), reported: host.reported };
+  }
+  // The editor's text of a program file, as kel reads the file.
+  function fileText(bytes) {
+    const data = module._kel_alloc(bytes.length);
+    const out = module._kel_alloc(3 * bytes.length);
+    module.HEAPU8.set(bytes, data);
+    const n = module._kel_file_text(data, bytes.length, out);
+    const text = Buffer.from(module.HEAPU8.slice(out, out + n)).toString('utf8');
+    module._kel_free(data);
+    module._kel_free(out);
+    return text;
+  }
+  return { run, fileText, module };
+}
