@@ -1,0 +1,91 @@
+// The WebAssembly core under node against the native kel and kel-halt:
+// every golden case of tests/e2e and every example with its input, as a
+// UTF-8 file with LF and as a code page 866 file with CR LF, must give the
+// same standard output, standard error and exit status, byte for byte.
+//   node --test tests/web/core.test.mjs   (KEL_WASM_DIR, KEL_NATIVE_DIR)
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { test } from 'node:test';
+
+import { examples, goldenCases, toCp866, top, withCrLf } from './cases.mjs';
+import { loadCore } from './core.mjs';
+
+const wasmDir = process.env.KEL_WASM_DIR ?? path.join(top, 'build/web');
+const nativeDir = process.env.KEL_NATIVE_DIR ?? path.join(top, 'build/release/programs');
+const core = await loadCore(wasmDir);
+const work = fs.mkdtempSync(path.join(os.tmpdir(), 'kel-web-'));
+process.on('exit', () => fs.rmSync(work, { recursive: true, force: true }));
+
+function native(binary, file, input) {
+  const r = spawnSync(path.join(nativeDir, binary), [file], { input, timeout: 20000 });
+  return { status: r.status, out: r.stdout, err: r.stderr };
+}
+
+// Both programs on one program file and its input.
+function compare(label, program, input, seed = null) {
+  const file = path.join(work, 'program.kel');
+  fs.writeFileSync(file, program);
+  for (const halt of [false, true]) {
+    const wasm = core.run({ program, input, halt, seed });
+    const binary = halt ? 'kel-halt' : 'kel';
+    const want = native(binary, file, input);
+    const what = `${label} (${binary})`;
+    assert.equal(wasm.status, want.status, `${what}: status`);
+    assert.equal(wasm.out.toString('latin1'), want.out.toString('latin1'), `${what}: output`);
+    assert.equal(wasm.err.toString('latin1'), want.err.toString('latin1'), `${what}: errors`);
+  }
+}
+
+function variants(program, input) {
+  return [
+    ['UTF-8 with LF', Buffer.from(program), Buffer.from(input)],
+    ['code page 866 with CR LF', withCrLf(toCp866(program.toString())), toCp866(input.toString())],
+  ];
+}
+
+test('every golden case runs as natively', () => {
+  const cases = goldenCases();
+  assert.ok(cases.length > 100, `only ${cases.length} cases read`);
+  for (const c of cases) {
+    for (const [how, program, input] of variants(c.program, c.input)) compare(`${c.id} as ${how}`, program, input);
+  }
+});
+
+// A program that draws random numbers runs natively with a seed of the
+// clock: its output is compared with NAME.out, written with seed 1.
+test('every example runs with its input as natively', () => {
+  for (const e of examples()) {
+    if (e.program.includes('rnd(')) {
+      const run = core.run({ program: e.program, input: e.input, seed: 1 });
+      assert.equal(run.out.toString(), e.output.toString(), `${e.name}: output with seed 1`);
+      assert.equal(run.status, 0);
+      continue;
+    }
+    for (const [how, program, input] of variants(e.program, e.input)) compare(`${e.name} as ${how}`, program, input);
+  }
+});
+
+test('a file reads into the editor as kel reads it', () => {
+  const cases = [
+    ['code page 866 with CR LF', withCrLf(toCp866('алг тест\nнач\nвывод("Привет")\nкон\n')), 'алг тест\nнач\nвывод("Привет")\nкон\n'],
+    ['UTF-8 with its byte order mark', Buffer.from('\uFEFFнач\r\nкон'), 'нач\nкон'],
+    ['a lone CR ends a line', toCp866('нач\rкон\r'), 'нач\nкон\n'],
+    ['nothing after Ctrl-Z', Buffer.from('нач\nкон\n\x1Aмусор'), 'нач\nкон\n'],
+    ['no code page 866 form', Buffer.from('вывод("€")\n'), 'вывод("?")\n'],
+    ['ASCII only', Buffer.from('x:=1\n'), 'x:=1\n'],
+  ];
+  for (const [what, bytes, text] of cases) assert.equal(core.fileText(bytes), text, what);
+});
+
+test('the run after a report starts afresh', () => {
+  const first = core.run({ program: Buffer.from('нач\nx:=1/0\nкон\n'), halt: true });
+  assert.equal(first.status, 1);
+  assert.deepEqual(first.reported, [2]);
+  const again = core.run({ program: Buffer.from('нач\nвывод(1)\nкон\n'), halt: true });
+  assert.equal(again.status, 0);
+  assert.equal(again.out.toString(), '---------\n1\n');
+  assert.deepEqual(again.reported, []);
+});

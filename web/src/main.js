@@ -1,0 +1,271 @@
+// The page: the editor, the console pane and the buttons, around the worker
+// that runs the core.
+import { defaultKeymap, history, historyKeymap, indentWithTab } from '@codemirror/commands';
+import { HighlightStyle, syntaxHighlighting } from '@codemirror/language';
+import { EditorState, StateEffect, StateField } from '@codemirror/state';
+import {
+  Decoration, EditorView, drawSelection, highlightActiveLine, highlightActiveLineGutter, keymap, lineNumbers,
+} from '@codemirror/view';
+import { tags } from '@lezer/highlight';
+
+import {
+  INPUT_ENDED, INPUT_LENGTH, INPUT_NONE, INPUT_READY, INPUT_STATE, INPUT_STOP, channelViews, createChannel, takeOutput,
+} from './channel.js';
+import { kelLanguage } from './kel-language.js';
+
+const $ = (id) => document.getElementById(id);
+const consolePane = $('console');
+const typeIn = $('typein');
+const statusLine = $('status');
+
+// --- The editor, and the mark on the line a report names -------------------
+
+const markLine = StateEffect.define();
+const errorLineMark = Decoration.line({ class: 'cm-error-line' });
+const errorLine = StateField.define({
+  create: () => Decoration.none,
+  update(marks, tr) {
+    for (const e of tr.effects) {
+      if (e.is(markLine)) {
+        if (e.value === 0 || e.value > tr.state.doc.lines) return Decoration.none;
+        return Decoration.set([errorLineMark.range(tr.state.doc.line(e.value).from)]);
+      }
+    }
+    return tr.docChanged ? Decoration.none : marks.map(tr.changes);
+  },
+  provide: (f) => EditorView.decorations.from(f),
+});
+
+const kelHighlight = HighlightStyle.define([
+  { tag: tags.keyword, color: '#1a4fa0', fontWeight: 'bold' },
+  { tag: tags.comment, color: '#6a737d', fontStyle: 'italic' },
+  { tag: tags.string, color: '#0a7d32' },
+  { tag: tags.number, color: '#b05a00' },
+  { tag: tags.function(tags.variableName), color: '#7a3db8' },
+  { tag: tags.standard(tags.variableName), color: '#7a3db8' },
+  { tag: tags.operatorKeyword, color: '#1a4fa0', fontWeight: 'bold' },
+  { tag: tags.definitionOperator, color: '#444' },
+]);
+
+const editor = new EditorView({
+  parent: $('editor'),
+  state: EditorState.create({
+    doc: '',
+    extensions: [
+      lineNumbers(), highlightActiveLineGutter(), highlightActiveLine(), history(), drawSelection(),
+      keymap.of([...defaultKeymap, ...historyKeymap, indentWithTab]),
+      kelLanguage, syntaxHighlighting(kelHighlight), errorLine,
+      EditorView.theme({ '&': { height: '100%' }, '.cm-scroller': { fontFamily: 'var(--mono)' } }),
+    ],
+  }),
+});
+window.kelEditor = editor;
+
+function setProgram(text, name) {
+  editor.dispatch({ changes: { from: 0, to: editor.state.doc.length, insert: text }, effects: markLine.of(0) });
+  fileName = name;
+  $('filename').textContent = name;
+}
+let fileName = 'программа.kel';
+
+// --- The console pane --------------------------------------------------------
+
+const decoder = new TextDecoder();
+function show(text, kind) {
+  if (!text) return;
+  const node = kind ? Object.assign(document.createElement('span'), { className: kind, textContent: text })
+    : document.createTextNode(text);
+  consolePane.insertBefore(node, typeIn);
+  consolePane.scrollTop = consolePane.scrollHeight;
+}
+function clearConsole() {
+  while (consolePane.firstChild !== typeIn) consolePane.removeChild(consolePane.firstChild);
+}
+
+// --- The worker and a run ----------------------------------------------------
+
+const channelBuffer = typeof SharedArrayBuffer === 'function' && self.crossOriginIsolated ? createChannel() : null;
+const channel = channelBuffer && channelViews(channelBuffer);
+let worker = null;
+let stopFlag = null; // the word of the module's memory that Stop sets
+let running = false;
+let typedLines = [];
+let poll = 0;
+const coreReady = new Promise((resolve, reject) => {
+  if (!channel) {
+    reject(new Error('no shared memory'));
+    return;
+  }
+  worker = new Worker('worker.js');
+  worker.onmessage = ({ data }) => {
+    if (data.type === 'ready') {
+      stopFlag = { words: new Int32Array(data.memory), index: data.flag >> 2 };
+      resolve();
+    } else onWorkerMessage(data);
+  };
+  worker.onerror = (e) => reject(e);
+  worker.postMessage({ type: 'start', channel: channelBuffer, core: new URL('kel.js', location.href).href });
+});
+
+function drain() {
+  const bytes = takeOutput(channel);
+  if (bytes) show(decoder.decode(bytes, { stream: true }));
+  // A typed line goes to the worker once it has taken the one before.
+  if (typedLines.length > 0 && Atomics.load(channel.words, INPUT_STATE) === INPUT_NONE) {
+    const line = typedLines.shift();
+    if (line === null) {
+      Atomics.store(channel.words, INPUT_STATE, INPUT_ENDED);
+    } else {
+      channel.input.set(line);
+      Atomics.store(channel.words, INPUT_LENGTH, line.length);
+      Atomics.store(channel.words, INPUT_STATE, INPUT_READY);
+    }
+    Atomics.notify(channel.words, INPUT_STATE);
+  }
+}
+
+const statusText = {
+  0: 'Программа завершена.',
+  1: 'kel-halt остановился на ошибке (код 1).',
+  2: 'Сбой платформы (код 2).',
+  255: 'Остановлено (код 255).',
+};
+
+function onWorkerMessage(data) {
+  if (data.type === 'report') {
+    editor.dispatch({ effects: markLine.of(data.line) });
+    if (data.line > 0) {
+      editor.dispatch({ effects: EditorView.scrollIntoView(editor.state.doc.line(Math.min(data.line, editor.state.doc.lines)).from, { y: 'center' }) });
+    }
+  } else if (data.type === 'fail') {
+    drain();
+    show(data.text, 'failure');
+  } else if (data.type === 'end') {
+    drain();
+    show(decoder.decode());
+    clearInterval(poll);
+    running = false;
+    typedLines = [];
+    setRunning(false);
+    statusLine.textContent = statusText[data.status] ?? `Код завершения ${data.status}.`;
+    document.body.dataset.status = String(data.status);
+  } else if (data.type === 'opened') {
+    setProgram(data.text, data.name);
+  }
+}
+
+function setRunning(on) {
+  document.body.classList.toggle('running', on);
+  $('run').disabled = on;
+  $('stop').disabled = !on;
+  $('open').disabled = on;
+  $('examples').disabled = on;
+  typeIn.disabled = !on;
+  if (on) typeIn.focus();
+}
+
+async function run() {
+  if (running) return;
+  await coreReady;
+  running = true;
+  clearConsole();
+  editor.dispatch({ effects: markLine.of(0) });
+  Atomics.store(channel.words, INPUT_STATE, INPUT_NONE);
+  typedLines = [];
+  const seedText = $('seed').value.trim();
+  const seed = /^\d+$/.test(seedText) ? seedText : null;
+  setRunning(true);
+  statusLine.textContent = 'Программа работает…';
+  delete document.body.dataset.status;
+  poll = setInterval(drain, 15);
+  worker.postMessage({
+    type: 'run', program: new TextEncoder().encode(editor.state.doc.toString()),
+    halt: $('edition').value === 'kel-halt', seed,
+  });
+}
+
+// Stop, as Ctrl-C at a terminal: the run notices it before its next line,
+// or at once while it waits for input.
+function stop() {
+  if (!running || !stopFlag) return;
+  Atomics.store(stopFlag.words, stopFlag.index, 1);
+  Atomics.store(channel.words, INPUT_STATE, INPUT_STOP);
+  Atomics.notify(channel.words, INPUT_STATE);
+}
+
+typeIn.addEventListener('keydown', (e) => {
+  if (!running) return;
+  if (e.key === 'Enter') {
+    e.preventDefault();
+    const line = typeIn.value;
+    typeIn.value = '';
+    show(line + '\n', 'typed');
+    typedLines.push(new TextEncoder().encode(line + '\n'));
+  } else if (e.key === 'd' && e.ctrlKey) {
+    e.preventDefault();
+    typedLines.push(null);
+  } else if (e.key === 'c' && e.ctrlKey && typeIn.selectionStart === typeIn.selectionEnd) {
+    e.preventDefault();
+    stop();
+  }
+});
+consolePane.addEventListener('click', () => { if (running) typeIn.focus(); });
+
+// --- Files and examples -------------------------------------------------------
+
+async function openBytes(bytes, name) {
+  await coreReady;
+  worker.postMessage({ type: 'open', bytes, name });
+}
+
+$('open').addEventListener('click', () => $('file').click());
+$('file').addEventListener('change', async () => {
+  const file = $('file').files[0];
+  if (file) await openBytes(new Uint8Array(await file.arrayBuffer()), file.name);
+  $('file').value = '';
+});
+$('save').addEventListener('click', () => {
+  const blob = new Blob([editor.state.doc.toString()], { type: 'text/plain;charset=utf-8' });
+  const link = Object.assign(document.createElement('a'), {
+    href: URL.createObjectURL(blob), download: /\.kel$/i.test(fileName) ? fileName : `${fileName}.kel`,
+  });
+  link.click();
+  setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+});
+
+async function loadExample(name) {
+  const response = await fetch(`examples/${name}.kel`);
+  await openBytes(new Uint8Array(await response.arrayBuffer()), `${name}.kel`);
+}
+$('examples').addEventListener('change', () => {
+  if ($('examples').value) loadExample($('examples').value);
+});
+$('run').addEventListener('click', run);
+$('stop').addEventListener('click', stop);
+document.addEventListener('keydown', (e) => {
+  if (e.key === 'F9' || (e.key === 'Enter' && e.ctrlKey)) {
+    e.preventDefault();
+    run();
+  }
+});
+
+async function start() {
+  const examples = await (await fetch('examples.json')).json();
+  for (const { name, title } of examples) {
+    $('examples').append(new Option(title ? `${name} — ${title}` : name, name));
+  }
+  try {
+    await coreReady;
+  } catch {
+    statusLine.textContent = 'Браузер не дал странице общую память (SharedArrayBuffer), без неё kel здесь не работает: '
+      + 'откройте страницу через веб-сервер (http://localhost или https), не как файл.';
+    $('run').disabled = true;
+    return;
+  }
+  document.body.dataset.ready = '1';
+  $('examples').value = 'hello';
+  await loadExample('hello');
+  statusLine.textContent = 'Готово.';
+}
+setRunning(false);
+start();

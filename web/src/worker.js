@@ -1,0 +1,80 @@
+// The worker that runs the core: one WebAssembly instance for the whole
+// visit, one kel_run per Run. Output goes into the shared ring, typed input
+// is waited for with Atomics.wait, and Stop reaches the run as a store into
+// the module's own (shared) memory, which the core reads before each line.
+import {
+  INPUT_ENDED, INPUT_LENGTH, INPUT_NONE, INPUT_READY, INPUT_STATE, INPUT_STOP, channelViews, putOutput,
+} from './channel.js';
+
+let channel = null;
+let pendingInput = new Uint8Array(0);
+let module = null;
+
+const kelHost = {
+  write: (bytes) => putOutput(channel, bytes),
+  fail: (bytes) => postMessage({ type: 'fail', text: new TextDecoder().decode(bytes) }),
+  report: (line) => postMessage({ type: 'report', line }),
+  // Bytes of typed lines, as many as fit; null when the input has ended;
+  // -1 when Stop was pressed.
+  read: (capacity) => {
+    const { words, input } = channel;
+    for (;;) {
+      const state = Atomics.load(words, INPUT_STATE);
+      if (state === INPUT_STOP) return -1;
+      if (pendingInput.length > 0) {
+        const part = pendingInput.slice(0, capacity);
+        pendingInput = pendingInput.subarray(part.length);
+        return part;
+      }
+      if (state === INPUT_ENDED) return null;
+      if (state === INPUT_READY) {
+        pendingInput = input.slice(0, Atomics.load(words, INPUT_LENGTH));
+        Atomics.store(words, INPUT_STATE, INPUT_NONE);
+        Atomics.notify(words, INPUT_STATE);
+        continue;
+      }
+      Atomics.wait(words, INPUT_STATE, INPUT_NONE);
+    }
+  },
+};
+
+function fileText(bytes) {
+  const data = module._kel_alloc(bytes.length);
+  const out = module._kel_alloc(3 * bytes.length);
+  module.HEAPU8.set(bytes, data);
+  const n = module._kel_file_text(data, bytes.length, out);
+  const text = new TextDecoder().decode(module.HEAPU8.slice(out, out + n));
+  module._kel_free(data);
+  module._kel_free(out);
+  return text;
+}
+
+function run({ program, halt, seed }) {
+  pendingInput = new Uint8Array(0);
+  const data = module._kel_alloc(program.length);
+  module.HEAPU8.set(program, data);
+  const big = seed === null ? 0n : BigInt.asUintN(64, BigInt(seed));
+  const status = module._kel_run(halt ? 1 : 0, data, program.length, 1, seed === null ? 0 : 1,
+    Number(big & 0xffffffffn), Number(big >> 32n));
+  module._kel_free(data);
+  return status;
+}
+
+onmessage = async ({ data: message }) => {
+  try {
+    if (message.type === 'start') {
+      channel = channelViews(message.channel);
+      importScripts(message.core);
+      // eslint-disable-next-line no-undef
+      module = await createKel({ kelHost, locateFile: (name) => new URL(name, message.core).href });
+      postMessage({ type: 'ready', memory: module.wasmMemory.buffer, flag: module._kel_interrupt_flag() });
+    } else if (message.type === 'run') {
+      postMessage({ type: 'end', status: run(message) });
+    } else if (message.type === 'open') {
+      postMessage({ type: 'opened', name: message.name, text: fileText(message.bytes) });
+    }
+  } catch (error) {
+    postMessage({ type: 'fail', text: `kel: ${error && error.message ? error.message : error}\n` });
+    if (message.type === 'run') postMessage({ type: 'end', status: 2 });
+  }
+};
