@@ -113,6 +113,7 @@ function drain() {
   // A typed line goes to the worker once it has taken the one before.
   if (typedLines.length > 0 && Atomics.load(channel.words, INPUT_STATE) === INPUT_NONE) {
     const line = typedLines.shift();
+    delete document.body.dataset.waiting;
     if (line === null) {
       Atomics.store(channel.words, INPUT_STATE, INPUT_ENDED);
     } else {
@@ -146,9 +147,16 @@ function onWorkerMessage(data) {
     clearInterval(poll);
     running = false;
     typedLines = [];
+    delete document.body.dataset.waiting;
     setRunning(false);
     statusLine.textContent = statusText[data.status] ?? `Код завершения ${data.status}.`;
     document.body.dataset.status = String(data.status);
+  } else if (data.type === 'waiting') {
+    drain();
+    if (running && typedLines.length === 0) {
+      document.body.dataset.waiting = '1';
+      document.body.dataset.waits = String(Number(document.body.dataset.waits ?? 0) + 1);
+    }
   } else if (data.type === 'opened') {
     setProgram(data.text, data.name);
   }

@@ -33,6 +33,8 @@ const kelHost = {
         Atomics.notify(words, INPUT_STATE);
         continue;
       }
+      // The page shows that the run waits for a typed line.
+      postMessage({ type: 'waiting' });
       Atomics.wait(words, INPUT_STATE, INPUT_NONE);
     }
   },

@@ -1,0 +1,170 @@
+// The built page in headless Chromium, used as a student uses it: each
+// example picked from the menu and run, its answers typed at its prompts,
+// the console compared with NAME.out; Stop on a loop that never ends; the
+// line of an error marked in the editor; a code page 866 file opened; the
+// page on a host that sends no isolation headers.
+//   node --test tests/web/page.test.mjs   (KEL_WEB_DIR, CHROMIUM)
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { createRequire } from 'node:module';
+import { after, before, test } from 'node:test';
+
+import { serve } from '../../web/serve.mjs';
+import { examples, toCp866, top, withCrLf } from './cases.mjs';
+
+// puppeteer-core is installed with the page's build tools, in web/.
+const puppeteer = createRequire(path.join(top, 'web/package.json'))('puppeteer-core');
+const webDir = process.env.KEL_WEB_DIR ?? path.join(top, 'build/web');
+let browser;
+let server;
+let base;
+
+before(async () => {
+  server = await serve(webDir);
+  base = `http://127.0.0.1:${server.address().port}/`;
+  browser = await puppeteer.launch({
+    executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
+    args: ['--no-sandbox', '--disable-gpu', '--disable-dev-shm-usage'],
+  });
+});
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+async function openPage(url = base) {
+  const page = await browser.newPage();
+  const problems = [];
+  page.on('pageerror', (e) => problems.push(e.message));
+  await page.goto(url);
+  await page.waitForSelector('body[data-ready]', { timeout: 15000 });
+  return { page, problems };
+}
+
+const editorText = (page) => page.evaluate(() => window.kelEditor.state.doc.toString());
+// What kel wrote: the console without the lines the student typed.
+const consoleOutput = (page) => page.$eval('#console', (pane) =>
+  [...pane.childNodes].filter((n) => !(n.classList && (n.classList.contains('typed') || n.id === 'typein')))
+    .map((n) => n.textContent).join(''));
+
+async function setProgram(page, text) {
+  await page.evaluate((t) => {
+    const view = window.kelEditor;
+    view.dispatch({ changes: { from: 0, to: view.state.doc.length, insert: t } });
+  }, text);
+}
+
+// Runs the editor's program and types the answers, each once the run waits
+// for a line (Ctrl-D, the end of the input, when they are used up).
+async function runToEnd(page, answers = []) {
+  const lines = [...answers];
+  let waits = Number(await page.evaluate(() => document.body.dataset.waits ?? 0));
+  await page.click('#run');
+  for (;;) {
+    const state = await page.waitForFunction((seen) => document.body.dataset.status
+      ?? (Number(document.body.dataset.waits ?? 0) > seen ? 'waiting' : null), { timeout: 20000 }, waits);
+    if ((await state.jsonValue()) !== 'waiting') break;
+    waits += 1;
+    if (lines.length === 0) {
+      await page.keyboard.down('Control');
+      await page.keyboard.press('d');
+      await page.keyboard.up('Control');
+    } else {
+      await page.type('#typein', lines.shift());
+      await page.keyboard.press('Enter');
+    }
+  }
+  return Number(await page.evaluate(() => document.body.dataset.status));
+}
+
+test('every example picked from the menu, answered at its prompts, writes its .out', async () => {
+  const { page, problems } = await openPage();
+  await page.type('#seed', '1');
+  for (const e of examples()) {
+    await page.select('#examples', e.name);
+    await page.waitForFunction((want) => window.kelEditor.state.doc.toString() === want, {}, e.program.toString());
+    const answers = e.input.toString().split('\n');
+    if (answers.at(-1) === '') answers.pop();
+    assert.equal(await runToEnd(page, answers), 0, e.name);
+    assert.equal(await consoleOutput(page), e.output.toString(), e.name);
+  }
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test('Stop ends a loop that never ends within a second, as Ctrl-C does', async () => {
+  const { page } = await openPage();
+  await setProgram(page, 'алг\nнач\nвывод("старт")\nx:=0\nпока x>=0\n  x:=x+1\nкцикл\nкон\n');
+  await page.click('#run');
+  await page.waitForFunction(() => document.querySelector('#console').textContent.includes('старт'));
+  await new Promise((resolve) => setTimeout(resolve, 300));
+  // The page answers while the loop runs.
+  assert.equal(await page.evaluate(() => 6 * 7), 42);
+  const started = Date.now();
+  await page.click('#stop');
+  await page.waitForSelector('body[data-status]', { timeout: 1000 });
+  assert.ok(Date.now() - started < 1000);
+  assert.equal(await page.evaluate(() => document.body.dataset.status), '255');
+  assert.equal(await consoleOutput(page), '---------\nстарт\n^C\n');
+
+  // Stop while the run waits at a prompt; then the next run starts afresh.
+  await setProgram(page, 'нач\nзапрос("Число: ",a)\nвывод(a)\nкон\n');
+  await page.click('#run');
+  await page.waitForSelector('body[data-waiting]');
+  await page.click('#stop');
+  await page.waitForSelector('body[data-status]');
+  assert.equal(await consoleOutput(page), '---------\nЧисло: ^C\n');
+  assert.equal(await runToEnd(page, ['5']), 0);
+  assert.equal(await consoleOutput(page), '---------\nЧисло: 5\n\nEnd of program\n');
+  await page.close();
+});
+
+test('the line a report names is marked in the editor', async () => {
+  const { page } = await openPage();
+  for (const edition of ['kel', 'kel-halt']) {
+    await page.select('#edition', edition);
+    await setProgram(page, 'алг\nнач\nx:=1\ny:=x/0\nвывод(y)\nкон\n');
+    assert.equal(await runToEnd(page), edition === 'kel' ? 0 : 1);
+    assert.match(await consoleOutput(page), /Ошибка в строке 4: Деление на ноль\n/);
+    const marked = await page.$$eval('.cm-error-line', (lines) => lines.map((l) => l.textContent));
+    assert.deepEqual(marked, ['y:=x/0'], edition);
+  }
+  // An edit of the program takes the mark away.
+  await page.click('.cm-content');
+  await page.keyboard.type(' ');
+  assert.equal((await page.$$('.cm-error-line')).length, 0);
+  await page.close();
+});
+
+test('a code page 866 file opens as kel reads it and runs', async () => {
+  const { page } = await openPage();
+  const text = 'алг проверка\nнач\nзапрос("Имя: ",s$)\nвывод("Привет, ",s$,"! ё Ё №")\nкон\n';
+  const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'kel-page-')), 'старая.kel');
+  fs.writeFileSync(file, withCrLf(toCp866(text)));
+  const input = await page.$('#file');
+  await input.uploadFile(file);
+  await page.waitForFunction((want) => window.kelEditor.state.doc.toString() === want, {}, text);
+  assert.equal(await page.$eval('#filename', (e) => e.textContent), 'старая.kel');
+  assert.equal(await runToEnd(page, ['Маша']), 0);
+  assert.equal(await consoleOutput(page), '---------\nИмя: Привет, Маша! ё Ё №\n\nEnd of program\n');
+  assert.equal(await editorText(page), text);
+  await page.close();
+});
+
+test('on a host without the isolation headers the service worker supplies them', async () => {
+  const plain = await serve(webDir, { isolate: false });
+  try {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    await page.goto(`http://127.0.0.1:${plain.address().port}/`);
+    await page.waitForSelector('body[data-ready]', { timeout: 15000 });
+    assert.equal(await page.evaluate(() => self.crossOriginIsolated), true);
+    assert.equal(await runToEnd(page), 0);
+    assert.match(await consoleOutput(page), /^---------\nЗдравствуй, мир!\n/);
+    await context.close();
+  } finally {
+    plain.close();
+  }
+});
