@@ -89,3 +89,19 @@ test('the run after a report starts afresh', () => {
   assert.equal(again.out.toString(), '---------\n1\n');
   assert.deepEqual(again.reported, []);
 });
+
+// Memory runs out: the platform failure of kel, and the module lives on,
+// with its memory given back for the next run.
+test('a run that exhausts the memory fails as the platform and the next run works', () => {
+  for (const halt of [false, true]) {
+    for (let round = 0; round < 2; ++round) {
+      const r = core.run({ program: Buffer.from('цикл\n[s$(0..255)]\nкцикл\n'), halt });
+      assert.equal(r.status, 2);
+      assert.equal(r.out.toString(), '---------\n');
+      assert.match(r.err.toString(), /^kel: не хватает памяти: [^\n]+\n$/);
+    }
+  }
+  const after = core.run({ program: Buffer.from('нач [s$(0..100)]\nвывод("ещё")\nкон\n') });
+  assert.equal(after.status, 0);
+  assert.equal(after.out.toString(), '---------\nещё\n\nEnd of program\n');
+});
