@@ -44,9 +44,11 @@ async function openPage(url = base) {
 }
 
 const editorText = (page) => page.evaluate(() => window.kelEditor.state.doc.toString());
-// What kel wrote: the console without the lines the student typed.
+// What kel wrote to its standard output: the console without the lines the
+// student typed and without a platform failure's line (standard error).
 const consoleOutput = (page) => page.$eval('#console', (pane) =>
-  [...pane.childNodes].filter((n) => !(n.classList && (n.classList.contains('typed') || n.id === 'typein')))
+  [...pane.childNodes].filter((n) => !(n.classList && (n.classList.contains('typed')
+    || n.classList.contains('failure') || n.id === 'typein')))
     .map((n) => n.textContent).join(''));
 
 async function setProgram(page, text) {
@@ -135,6 +137,20 @@ test('the line a report names is marked in the editor', async () => {
   await page.click('.cm-content');
   await page.keyboard.type(' ');
   assert.equal((await page.$$('.cm-error-line')).length, 0);
+  await page.close();
+});
+
+test('a platform failure is reported on the page, and the next run works', async () => {
+  const { page, problems } = await openPage();
+  await setProgram(page, 'цикл\n[s$(0..255)]\nкцикл\n');
+  assert.equal(await runToEnd(page), 2);
+  assert.equal(await consoleOutput(page), '---------\n');
+  assert.match(await page.$eval('#console .failure', (e) => e.textContent), /^kel: не хватает памяти: .+\n$/);
+  assert.match(await page.$eval('#status', (e) => e.textContent), /Сбой платформы/);
+  await setProgram(page, 'нач\nвывод("дальше")\nкон\n');
+  assert.equal(await runToEnd(page), 0);
+  assert.equal(await consoleOutput(page), '---------\nдальше\n\nEnd of program\n');
+  assert.deepEqual(problems, []);
   await page.close();
 });
 

@@ -71,8 +71,13 @@ let fileName = 'программа.kel';
 // --- The console pane --------------------------------------------------------
 
 const decoder = new TextDecoder();
+let shownAny = false;
 function show(text, kind) {
   if (!text) return;
+  if (!shownAny) {
+    shownAny = true;
+    performance.mark('kel-first-output');
+  }
   const node = kind ? Object.assign(document.createElement('span'), { className: kind, textContent: text })
     : document.createTextNode(text);
   consolePane.insertBefore(node, typeIn);
@@ -150,6 +155,7 @@ function onWorkerMessage(data) {
     delete document.body.dataset.waiting;
     setRunning(false);
     statusLine.textContent = statusText[data.status] ?? `Код завершения ${data.status}.`;
+    document.body.dataset.runMs = data.ms.toFixed(1);
     document.body.dataset.status = String(data.status);
   } else if (data.type === 'waiting') {
     drain();
@@ -159,6 +165,8 @@ function onWorkerMessage(data) {
     }
   } else if (data.type === 'opened') {
     setProgram(data.text, data.name);
+    opened?.();
+    opened = null;
   }
 }
 
@@ -221,9 +229,15 @@ consolePane.addEventListener('click', () => { if (running) typeIn.focus(); });
 
 // --- Files and examples -------------------------------------------------------
 
+// The core reads the file (the encoding and line ends as kel takes them);
+// resolves once the editor holds its text.
+let opened = null;
 async function openBytes(bytes, name) {
   await coreReady;
-  worker.postMessage({ type: 'open', bytes, name });
+  await new Promise((resolve) => {
+    opened = resolve;
+    worker.postMessage({ type: 'open', bytes, name });
+  });
 }
 
 $('open').addEventListener('click', () => $('file').click());
@@ -271,9 +285,15 @@ async function start() {
     return;
   }
   document.body.dataset.ready = '1';
-  $('examples').value = 'hello';
-  await loadExample('hello');
+  // A link can name the example, the seed and that it runs at once:
+  // index.html?example=guess&seed=7&run
+  const params = new URLSearchParams(location.search);
+  const example = examples.some((e) => e.name === params.get('example')) ? params.get('example') : 'hello';
+  if (/^\d+$/.test(params.get('seed') ?? '')) $('seed').value = params.get('seed');
+  $('examples').value = example;
+  await loadExample(example);
   statusLine.textContent = 'Готово.';
+  if (params.has('run')) run();
 }
 setRunning(false);
 start();

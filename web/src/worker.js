@@ -71,7 +71,9 @@ onmessage = async ({ data: message }) => {
       module = await createKel({ kelHost, locateFile: (name) => new URL(name, message.core).href });
       postMessage({ type: 'ready', memory: module.wasmMemory.buffer, flag: module._kel_interrupt_flag() });
     } else if (message.type === 'run') {
-      postMessage({ type: 'end', status: run(message) });
+      const started = performance.now();
+      const status = run(message);
+      postMessage({ type: 'end', status, ms: performance.now() - started });
     } else if (message.type === 'open') {
       postMessage({ type: 'opened', name: message.name, text: fileText(message.bytes) });
     }

@@ -1,0 +1,97 @@
+// The browser edition's figures: the gzipped sizes of what the page loads,
+// the time from the start of a page load to the first program's output in
+// headless Chromium, and the speed of the core in Chromium against the
+// native kel on the programs of bench/programs.
+//   node bench/web/measure.mjs --web build/web --kel build/bench-release/programs/kel
+//        [--linecount PROGRAM] [--loads 10] [--runs 3] [--only squares,sieve]
+import { spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import { createRequire } from 'node:module';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { parseArgs } from 'node:util';
+import zlib from 'node:zlib';
+
+const top = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+const { serve } = await import(path.join(top, 'web/serve.mjs'));
+const puppeteer = createRequire(path.join(top, 'web/package.json'))('puppeteer-core');
+
+const { values: opt } = parseArgs({
+  options: {
+    web: { type: 'string', default: path.join(top, 'build/web') },
+    kel: { type: 'string', default: path.join(top, 'build/bench-release/programs/kel') },
+    linecount: { type: 'string' },
+    loads: { type: 'string', default: '10' },
+    runs: { type: 'string', default: '3' },
+    only: { type: 'string' },
+    chromium: { type: 'string', default: process.env.CHROMIUM ?? '/usr/bin/chromium' },
+  },
+});
+const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+const kb = (n) => `${(n / 1024).toFixed(1)} KB`;
+
+// Sizes.
+const gz = (name) => zlib.gzipSync(fs.readFileSync(path.join(opt.web, name)), { level: 9 }).length;
+const sizes = Object.fromEntries(['kel.wasm', 'kel.js', 'worker.js', 'app.js', 'index.html', 'style.css', 'isolate.js']
+  .map((name) => [name, gz(name)]));
+console.log('gzipped: ' + Object.entries(sizes).map(([n, s]) => `${n} ${kb(s)}`).join(', '));
+console.log(`core (kel.wasm + kel.js + worker.js): ${kb(sizes['kel.wasm'] + sizes['kel.js'] + sizes['worker.js'])}; ` +
+  `whole page: ${kb(Object.values(sizes).reduce((a, b) => a + b, 0))}`);
+
+const server = await serve(opt.web);
+const base = `http://127.0.0.1:${server.address().port}/`;
+const browser = await puppeteer.launch({ executablePath: opt.chromium, args: ['--no-sandbox', '--disable-gpu'] });
+try {
+  // Page load to the first output of the example that the link runs, each
+  // load in a fresh browser context (nothing cached).
+  const firsts = [];
+  for (let i = 0; i < Number(opt.loads); ++i) {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    await page.goto(`${base}?example=hello&run`);
+    await page.waitForSelector('body[data-status]');
+    firsts.push(await page.evaluate(() => performance.getEntriesByName('kel-first-output')[0].startTime));
+    await context.close();
+  }
+  console.log(`page load to first output: median ${median(firsts).toFixed(0)} ms ` +
+    `(min ${Math.min(...firsts).toFixed(0)}, max ${Math.max(...firsts).toFixed(0)}, ${firsts.length} loads)`);
+
+  // The core's time inside the worker (kel_run from start to end) against
+  // the native program's wall time with its output into a pipe.
+  const page = await browser.newPage();
+  await page.goto(base);
+  await page.waitForSelector('body[data-ready]');
+  const dir = path.join(top, 'bench/programs');
+  const names = fs.readdirSync(dir).filter((f) => f.endsWith('.kel')).map((f) => f.slice(0, -4))
+    .filter((n) => !opt.only || opt.only.split(',').includes(n)).sort();
+  console.log('\n| program | native | Chromium | Chromium/native | lines/s native | lines/s Chromium |');
+  console.log('|---|---:|---:|---:|---:|---:|');
+  for (const name of names) {
+    const file = path.join(dir, `${name}.kel`);
+    const program = fs.readFileSync(file, 'utf8');
+    const native = [];
+    const web = [];
+    for (let r = 0; r < Number(opt.runs); ++r) {
+      const started = process.hrtime.bigint();
+      const result = spawnSync(opt.kel, [file], { maxBuffer: 1 << 30 });
+      native.push(Number(process.hrtime.bigint() - started) / 1e6);
+      if (result.status !== 0) throw new Error(`${name}: native status ${result.status}`);
+      await page.evaluate((text) => {
+        delete document.body.dataset.status;
+        window.kelEditor.dispatch({ changes: { from: 0, to: window.kelEditor.state.doc.length, insert: text } });
+      }, program);
+      await page.click('#run');
+      await page.waitForSelector('body[data-status]', { timeout: 120000 });
+      web.push(Number(await page.evaluate(() => document.body.dataset.runMs)));
+    }
+    let lines = null;
+    if (opt.linecount) lines = Number(spawnSync(opt.linecount, [file]).stdout.toString().trim().split(/\s+/)[0]);
+    const rate = (ms) => (lines ? `${(lines / ms / 1000).toFixed(1)} M` : '–');
+    const [n, w] = [median(native), median(web)];
+    const time = (ms) => (ms < 100 ? `${ms.toFixed(1)} ms` : `${(ms / 1000).toFixed(2)} s`);
+    console.log(`| ${name} | ${time(n)} | ${time(w)} | ${(w / n).toFixed(2)} | ${rate(n)} | ${rate(w)} |`);
+  }
+} finally {
+  await browser.close();
+  server.close();
+}
