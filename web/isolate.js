@@ -1,13 +1,13 @@
 // The page needs shared memory (SharedArrayBuffer), which a browser gives
-// only to a cross-origin isolated page. Where the host does not send the
-// headers for it, the service worker sw.js adds them: it is registered here
-// and the page reloads once under it.
-if (!self.crossOriginIsolated && 'serviceWorker' in navigator && location.protocol !== 'file:'
-    && !sessionStorage.getItem('kel-isolate-tried')) {
-  navigator.serviceWorker.register('sw.js').then((registration) => {
+// only to a cross-origin isolated page. The service worker sw.js adds the
+// headers for it where the host does not send them, and keeps the page's
+// files for use offline. Where the page is not isolated yet, it reloads
+// once under the service worker (once a session, so never in a loop).
+if ('serviceWorker' in navigator && location.protocol !== 'file:') {
+  navigator.serviceWorker.register('sw.js').then(() => {
+    if (self.crossOriginIsolated || sessionStorage.getItem('kel-isolate-tried')) return;
     sessionStorage.setItem('kel-isolate-tried', '1');
-    const reload = () => location.reload();
-    if (registration.active && !navigator.serviceWorker.controller) reload();
-    else navigator.serviceWorker.addEventListener('controllerchange', reload);
+    if (navigator.serviceWorker.controller) location.reload();
+    else navigator.serviceWorker.addEventListener('controllerchange', () => location.reload());
   }, () => {});
 }

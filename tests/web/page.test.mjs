@@ -1,8 +1,9 @@
 // The built page in headless Chromium, used as a student uses it: each
 // example picked from the menu and run, its answers typed at its prompts,
 // the console compared with NAME.out; Stop on a loop that never ends; the
-// line of an error marked in the editor; a code page 866 file opened; the
-// page on a host that sends no isolation headers.
+// line of an error marked in the editor; a platform failure; a code page
+// 866 file opened; the page on a host that sends no isolation headers, and
+// offline.
 //   node --test tests/web/page.test.mjs   (KEL_WEB_DIR, CHROMIUM)
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
@@ -169,7 +170,7 @@ test('a code page 866 file opens as kel reads it and runs', async () => {
   await page.close();
 });
 
-test('on a host without the isolation headers the service worker supplies them', async () => {
+test('on a host without the isolation headers the service worker supplies them, and keeps the page offline', async () => {
   const plain = await serve(webDir, { isolate: false });
   try {
     const context = await browser.createBrowserContext();
@@ -179,8 +180,19 @@ test('on a host without the isolation headers the service worker supplies them',
     assert.equal(await page.evaluate(() => self.crossOriginIsolated), true);
     assert.equal(await runToEnd(page), 0);
     assert.match(await consoleOutput(page), /^---------\nЗдравствуй, мир!\n/);
+    // Once loaded, the page works with its host gone, every example with it.
+    await new Promise((resolve) => {
+      plain.close(resolve);
+      plain.closeAllConnections();
+    });
+    await page.goto(page.url()); // as the student comes back (a reload from the browser's tools passes the service worker by)
+    await page.waitForSelector('body[data-ready]', { timeout: 15000 });
+    await page.select('#examples', 'sieve');
+    await page.waitForFunction(() => window.kelEditor.state.doc.toString().includes('решето'));
+    assert.equal(await runToEnd(page), 0);
+    assert.equal(await consoleOutput(page), examples().find((e) => e.name === 'sieve').output.toString());
     await context.close();
   } finally {
-    plain.close();
+    if (plain.listening) plain.close();
   }
 });
