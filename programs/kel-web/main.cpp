@@ -74,6 +74,11 @@ EMSCRIPTEN_KEEPALIVE int kel_run(int halt, const char* program, std::size_t size
 // Where the page stores 1 to stop the run (the module's memory is shared).
 EMSCRIPTEN_KEEPALIVE volatile std::sig_atomic_t* kel_interrupt_flag() { return &kel::interruptFlag; }
 
+// Where the console's output ring lies: the written count, the read count,
+// then the bytes (host.h).
+EMSCRIPTEN_KEEPALIVE kel::OutputRing* kel_output_ring() { return &kel::outputRing(); }
+EMSCRIPTEN_KEEPALIVE std::uint32_t kel_output_ring_size() { return kel::kOutputRingSize; }
+
 EMSCRIPTEN_KEEPALIVE char* kel_alloc(std::size_t size) { return static_cast<char*>(std::malloc(size + 1)); }
 EMSCRIPTEN_KEEPALIVE void kel_free(char* data) { std::free(data); }
 

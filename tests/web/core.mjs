@@ -5,18 +5,27 @@ import { createRequire } from 'node:module';
 import fs from 'node:fs';
 import path from 'node:path';
 
+import { ringViews, takeOutput } from '../../web/src/channel.js';
+
 const require = createRequire(import.meta.url);
 
 export async function loadCore(dir) {
   const createKel = require(path.resolve(dir, 'kel.js'));
   const host = { out: [], err: [], input: new Uint8Array(0), reported: [] };
+  let ring = null;
+  // What the run put into the console's output ring, taken as the page takes it.
+  const drain = () => {
+    const bytes = takeOutput(ring);
+    if (bytes) host.out.push(Buffer.from(bytes));
+  };
   const module = await createKel({
     wasmBinary: fs.readFileSync(path.resolve(dir, 'kel.wasm')),
     kelHost: {
-      write: (bytes) => host.out.push(Buffer.from(bytes)),
+      waitOutput: drain,
       fail: (bytes) => host.err.push(Buffer.from(bytes)),
       report: (lineNo) => host.reported.push(lineNo),
       read: (capacity) => {
+        drain();
         if (host.input.length === 0) return null;
         const part = host.input.subarray(0, capacity);
         host.input = host.input.subarray(part.length);
@@ -24,6 +33,7 @@ export async function loadCore(dir) {
       },
     },
   });
+  ring = ringViews(module.wasmMemory.buffer, module._kel_output_ring(), module._kel_output_ring_size());
   // One run: kel or kel-halt on the program bytes; what a process of the
   // native program would leave: status, standard output, standard error.
   function run({ program, input = Buffer.alloc(0), halt = false, seed = null, terminal = false }) {
@@ -38,6 +48,7 @@ export async function loadCore(dir) {
     const status = module._kel_run(halt ? 1 : 0, data, program.length, terminal ? 1 : 0, seeded ? 1 : 0,
       Number(big & 0xffffffffn), Number(big >> 32n));
     module._kel_free(data);
+    drain();
     return { status, out: Buffer.concat(host.out), err: Buffer.concat(host.err), reported: host.reported };
   }
   // The editor's text of a program file, as kel reads the file.

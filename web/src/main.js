@@ -9,7 +9,8 @@ import {
 import { tags } from '@lezer/highlight';
 
 import {
-  INPUT_ENDED, INPUT_LENGTH, INPUT_NONE, INPUT_READY, INPUT_STATE, INPUT_STOP, channelViews, createChannel, takeOutput,
+  INPUT_ENDED, INPUT_LENGTH, INPUT_NONE, INPUT_READY, INPUT_STATE, INPUT_STOP, channelViews, createChannel, ringViews,
+  takeOutput,
 } from './channel.js';
 import { kelLanguage } from './kel-language.js';
 
@@ -71,9 +72,14 @@ let fileName = 'программа.kel';
 // --- The console pane --------------------------------------------------------
 
 const decoder = new TextDecoder();
+// Like a terminal's scrollback, the pane keeps the last 64 K characters, so
+// that a program that writes for ever does not slow the page down.
+const kScrollback = 1 << 16;
+let shownLength = 0;
 let shownAny = false;
 function show(text, kind) {
   if (!text) return;
+  if (text.length > kScrollback) text = text.slice(-kScrollback);
   if (!shownAny) {
     shownAny = true;
     performance.mark('kel-first-output');
@@ -81,10 +87,16 @@ function show(text, kind) {
   const node = kind ? Object.assign(document.createElement('span'), { className: kind, textContent: text })
     : document.createTextNode(text);
   consolePane.insertBefore(node, typeIn);
+  shownLength += text.length;
+  while (shownLength > kScrollback && consolePane.firstChild !== node) {
+    shownLength -= consolePane.firstChild.textContent.length;
+    consolePane.removeChild(consolePane.firstChild);
+  }
   consolePane.scrollTop = consolePane.scrollHeight;
 }
 function clearConsole() {
   while (consolePane.firstChild !== typeIn) consolePane.removeChild(consolePane.firstChild);
+  shownLength = 0;
 }
 
 // --- The worker and a run ----------------------------------------------------
@@ -93,6 +105,7 @@ const channelBuffer = typeof SharedArrayBuffer === 'function' && self.crossOrigi
 const channel = channelBuffer && channelViews(channelBuffer);
 let worker = null;
 let stopFlag = null; // the word of the module's memory that Stop sets
+let outputRing = null; // the console's output in the module's memory
 let running = false;
 let typedLines = [];
 let poll = 0;
@@ -105,6 +118,7 @@ const coreReady = new Promise((resolve, reject) => {
   worker.onmessage = ({ data }) => {
     if (data.type === 'ready') {
       stopFlag = { words: new Int32Array(data.memory), index: data.flag >> 2 };
+      outputRing = ringViews(data.memory, data.ring, data.ringSize);
       resolve();
     } else onWorkerMessage(data);
   };
@@ -113,7 +127,7 @@ const coreReady = new Promise((resolve, reject) => {
 });
 
 function drain() {
-  const bytes = takeOutput(channel);
+  const bytes = takeOutput(outputRing);
   if (bytes) show(decoder.decode(bytes, { stream: true }));
   // A typed line goes to the worker once it has taken the one before.
   if (typedLines.length > 0 && Atomics.load(channel.words, INPUT_STATE) === INPUT_NONE) {
@@ -255,9 +269,9 @@ $('save').addEventListener('click', () => {
   setTimeout(() => URL.revokeObjectURL(link.href), 1000);
 });
 
-async function loadExample(name) {
-  const response = await fetch(`examples/${name}.kel`);
-  await openBytes(new Uint8Array(await response.arrayBuffer()), `${name}.kel`);
+async function loadExample(name, response = fetch(`examples/${name}.kel`)) {
+  const bytes = new Uint8Array(await (await response).arrayBuffer());
+  await openBytes(bytes, `${name}.kel`);
 }
 $('examples').addEventListener('change', () => {
   if ($('examples').value) loadExample($('examples').value);
@@ -272,6 +286,12 @@ document.addEventListener('keydown', (e) => {
 });
 
 async function start() {
+  // A link can name the example, the seed and that it runs at once:
+  // index.html?example=guess&seed=7&run
+  const params = new URLSearchParams(location.search);
+  const wanted = /^[a-z0-9_-]+$/.test(params.get('example') ?? '') ? params.get('example') : 'hello';
+  // Fetched while the core loads.
+  const wantedFile = fetch(`examples/${wanted}.kel`);
   const examples = await (await fetch('examples.json')).json();
   for (const { name, title } of examples) {
     $('examples').append(new Option(title ? `${name} — ${title}` : name, name));
@@ -285,13 +305,11 @@ async function start() {
     return;
   }
   document.body.dataset.ready = '1';
-  // A link can name the example, the seed and that it runs at once:
-  // index.html?example=guess&seed=7&run
-  const params = new URLSearchParams(location.search);
-  const example = examples.some((e) => e.name === params.get('example')) ? params.get('example') : 'hello';
   if (/^\d+$/.test(params.get('seed') ?? '')) $('seed').value = params.get('seed');
+  const known = examples.some((e) => e.name === wanted);
+  const example = known ? wanted : 'hello';
   $('examples').value = example;
-  await loadExample(example);
+  await loadExample(example, known ? wantedFile : undefined);
   statusLine.textContent = 'Готово.';
   if (params.has('run')) run();
 }

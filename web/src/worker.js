@@ -1,9 +1,10 @@
 // The worker that runs the core: one WebAssembly instance for the whole
-// visit, one kel_run per Run. Output goes into the shared ring, typed input
-// is waited for with Atomics.wait, and Stop reaches the run as a store into
-// the module's own (shared) memory, which the core reads before each line.
+// visit, one kel_run per Run. The core puts its output into the ring in its
+// shared memory, which the page reads; typed input is waited for with
+// Atomics.wait; Stop reaches the run as a store into the module's memory,
+// which the core reads before each line.
 import {
-  INPUT_ENDED, INPUT_LENGTH, INPUT_NONE, INPUT_READY, INPUT_STATE, INPUT_STOP, channelViews, putOutput,
+  INPUT_ENDED, INPUT_LENGTH, INPUT_NONE, INPUT_READY, INPUT_STATE, INPUT_STOP, channelViews,
 } from './channel.js';
 
 let channel = null;
@@ -11,7 +12,8 @@ let pendingInput = new Uint8Array(0);
 let module = null;
 
 const kelHost = {
-  write: (bytes) => putOutput(channel, bytes),
+  // The ring is full: the page takes from it every few milliseconds.
+  waitOutput: (read, seen) => Atomics.wait(module.HEAP32, read >> 2, seen | 0, 50),
   fail: (bytes) => postMessage({ type: 'fail', text: new TextDecoder().decode(bytes) }),
   report: (line) => postMessage({ type: 'report', line }),
   // Bytes of typed lines, as many as fit; null when the input has ended;
@@ -69,7 +71,10 @@ onmessage = async ({ data: message }) => {
       importScripts(message.core);
       // eslint-disable-next-line no-undef
       module = await createKel({ kelHost, locateFile: (name) => new URL(name, message.core).href });
-      postMessage({ type: 'ready', memory: module.wasmMemory.buffer, flag: module._kel_interrupt_flag() });
+      postMessage({
+        type: 'ready', memory: module.wasmMemory.buffer, flag: module._kel_interrupt_flag(),
+        ring: module._kel_output_ring(), ringSize: module._kel_output_ring_size(),
+      });
     } else if (message.type === 'run') {
       const started = performance.now();
       const status = run(message);

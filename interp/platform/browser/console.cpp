@@ -1,6 +1,8 @@
-// The console on the page: output handed to the page as it is written,
-// input typed into the console pane, and Stop noticed while it waits.
+// The console on the page: output put into the ring the page reads, input
+// typed into the console pane, and Stop noticed while it waits.
 #include "platform/console.h"
+
+#include <cstring>
 
 #include "platform/browser/host.h"
 #include "platform/device.h"
@@ -11,14 +13,35 @@ namespace kel {
 namespace {
 
 bool consoleIsTerminal = true;
+OutputRing ring;
 
 }  // namespace
 
+OutputRing& outputRing() { return ring; }
+
 void setConsoleIsTerminal(bool terminal) { consoleIsTerminal = terminal; }
 
+// The page's console is a terminal, so every write comes here at once; it
+// costs a copy, and waits only while the page has not taken enough of the
+// ring (as a write into a full pipe waits).
 void deviceWrite(Console& console, const char* data, std::size_t size) {
     (void)console;
-    if (size > 0) kel_host_write(data, size);
+    while (size > 0) {
+        const std::uint32_t written = ring.written;
+        const std::uint32_t read = __atomic_load_n(&ring.read, __ATOMIC_ACQUIRE);
+        const std::uint32_t room = kOutputRingSize - (written - read);
+        if (room == 0) {
+            kel_host_wait_output(&ring.read, read);
+            continue;
+        }
+        const std::uint32_t start = written % kOutputRingSize;
+        std::size_t n = size < room ? size : room;
+        if (n > kOutputRingSize - start) n = kOutputRingSize - start;
+        std::memcpy(ring.bytes + start, data, n);
+        __atomic_store_n(&ring.written, written + static_cast<std::uint32_t>(n), __ATOMIC_RELEASE);
+        data += n;
+        size -= n;
+    }
 }
 
 std::size_t deviceRead(Console& console, char* buffer, std::size_t capacity) {

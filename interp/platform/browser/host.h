@@ -7,8 +7,10 @@
 #include <cstdint>
 
 extern "C" {
-// Hands the bytes written to the console to the page (a copy is taken).
-void kel_host_write(const char* data, std::size_t size);
+// The console's output ring is full: waits a little for the page to take
+// from it (the page reads the ring in the shared memory itself). seen is
+// the ring's read count as the layer last saw it.
+void kel_host_wait_output(const volatile std::uint32_t* read, std::uint32_t seen);
 // Waits for typed input: the number of bytes put into buffer, 0 when the
 // input has ended, -1 when Stop was pressed while it waited.
 int kel_host_read(char* buffer, std::size_t capacity);
@@ -21,6 +23,17 @@ double kel_host_clock();
 }
 
 namespace kel {
+
+// The console's output on its way to the page: a ring in the module's shared
+// memory that the layer writes and the page reads, with no call into the
+// page for each write. The counts grow for ever (modulo 2^32).
+inline constexpr std::uint32_t kOutputRingSize = 1u << 20;
+struct OutputRing {
+    volatile std::uint32_t written;  // bytes put in
+    volatile std::uint32_t read;     // bytes the page has taken out
+    char bytes[kOutputRingSize];
+};
+OutputRing& outputRing();
 
 // Whether the console is the page's terminal (UTF-8, every write shown at
 // once) or a pipe that speaks the program file's encoding, as kel's output

@@ -1,8 +1,8 @@
 // The imports of the browser layer (host.h): each forwards to Module.kelHost,
 // which the worker of the page, or the test runner under node, provides.
 mergeInto(LibraryManager.library, {
-  kel_host_write: function (data, size) {
-    Module['kelHost'].write(HEAPU8.slice(data, data + size));
+  kel_host_wait_output: function (read, seen) {
+    Module['kelHost'].waitOutput(read, seen);
   },
   kel_host_read: function (buffer, capacity) {
     var got = Module['kelHost'].read(capacity);
