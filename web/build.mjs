@@ -29,7 +29,9 @@ const keywords = {
   },
 };
 await esbuild.build({
-  entryPoints: { app: path.join(here, 'src/main.js'), worker: path.join(here, 'src/worker.js') },
+  entryPoints: {
+    start: path.join(here, 'src/start.js'), app: path.join(here, 'src/main.js'), worker: path.join(here, 'src/worker.js'),
+  },
   outdir: out,
   bundle: true,
   minify: true,

@@ -8,7 +8,7 @@ const store = 'kel-page';
 
 // The whole page, the examples and the reference are kept at once, so that
 // everything works offline after the first visit.
-const pageFiles = ['./', 'index.html', 'style.css', 'isolate.js', 'app.js', 'worker.js', 'kel.js', 'kel.wasm',
+const pageFiles = ['./', 'index.html', 'style.css', 'isolate.js', 'start.js', 'app.js', 'worker.js', 'kel.js', 'kel.wasm',
   'examples.json', 'language.html'];
 
 self.addEventListener('install', (event) => {

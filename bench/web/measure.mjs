@@ -32,7 +32,7 @@ const kb = (n) => `${(n / 1024).toFixed(1)} KB`;
 
 // Sizes.
 const gz = (name) => zlib.gzipSync(fs.readFileSync(path.join(opt.web, name)), { level: 9 }).length;
-const sizes = Object.fromEntries(['kel.wasm', 'kel.js', 'worker.js', 'app.js', 'index.html', 'style.css', 'isolate.js']
+const sizes = Object.fromEntries(['kel.wasm', 'kel.js', 'worker.js', 'app.js', 'index.html', 'style.css', 'isolate.js', 'start.js']
   .map((name) => [name, gz(name)]));
 console.log('gzipped: ' + Object.entries(sizes).map(([n, s]) => `${n} ${kb(s)}`).join(', '));
 console.log(`core (kel.wasm + kel.js + worker.js): ${kb(sizes['kel.wasm'] + sizes['kel.js'] + sizes['worker.js'])}; ` +

@@ -9,8 +9,7 @@ import {
 import { tags } from '@lezer/highlight';
 
 import {
-  INPUT_ENDED, INPUT_LENGTH, INPUT_NONE, INPUT_READY, INPUT_STATE, INPUT_STOP, channelViews, createChannel, ringViews,
-  takeOutput,
+  INPUT_ENDED, INPUT_LENGTH, INPUT_NONE, INPUT_READY, INPUT_STATE, INPUT_STOP, channelViews, ringViews, takeOutput,
 } from './channel.js';
 import { kelLanguage } from './kel-language.js';
 
@@ -61,6 +60,7 @@ const editor = new EditorView({
   }),
 });
 window.kelEditor = editor;
+performance.mark('kel-editor-ready');
 
 function setProgram(text, name) {
   editor.dispatch({ changes: { from: 0, to: editor.state.doc.length, insert: text }, effects: markLine.of(0) });
@@ -101,29 +101,18 @@ function clearConsole() {
 
 // --- The worker and a run ----------------------------------------------------
 
-const channelBuffer = typeof SharedArrayBuffer === 'function' && self.crossOriginIsolated ? createChannel() : null;
-const channel = channelBuffer && channelViews(channelBuffer);
-let worker = null;
+const { worker } = window.kelStart;
+const channel = worker && channelViews(window.kelStart.channel);
 let stopFlag = null; // the word of the module's memory that Stop sets
 let outputRing = null; // the console's output in the module's memory
 let running = false;
 let typedLines = [];
 let poll = 0;
-const coreReady = new Promise((resolve, reject) => {
-  if (!channel) {
-    reject(new Error('no shared memory'));
-    return;
-  }
-  worker = new Worker('worker.js');
-  worker.onmessage = ({ data }) => {
-    if (data.type === 'ready') {
-      stopFlag = { words: new Int32Array(data.memory), index: data.flag >> 2 };
-      outputRing = ringViews(data.memory, data.ring, data.ringSize);
-      resolve();
-    } else onWorkerMessage(data);
-  };
-  worker.onerror = (e) => reject(e);
-  worker.postMessage({ type: 'start', channel: channelBuffer, core: new URL('kel.js', location.href).href });
+const coreReady = window.kelStart.ready.then((data) => {
+  performance.mark('kel-core-ready');
+  stopFlag = { words: new Int32Array(data.memory), index: data.flag >> 2 };
+  outputRing = ringViews(data.memory, data.ring, data.ringSize);
+  worker.addEventListener('message', ({ data: message }) => onWorkerMessage(message));
 });
 
 function drain() {
@@ -286,13 +275,8 @@ document.addEventListener('keydown', (e) => {
 });
 
 async function start() {
-  // A link can name the example, the seed and that it runs at once:
-  // index.html?example=guess&seed=7&run
-  const params = new URLSearchParams(location.search);
-  const wanted = /^[a-z0-9_-]+$/.test(params.get('example') ?? '') ? params.get('example') : 'hello';
-  // Fetched while the core loads.
-  const wantedFile = fetch(`examples/${wanted}.kel`);
-  const examples = await (await fetch('examples.json')).json();
+  const { params, example: wanted, exampleFile } = window.kelStart;
+  const examples = await (await window.kelStart.examples).json();
   for (const { name, title } of examples) {
     $('examples').append(new Option(title ? `${name} — ${title}` : name, name));
   }
@@ -309,7 +293,7 @@ async function start() {
   const known = examples.some((e) => e.name === wanted);
   const example = known ? wanted : 'hello';
   $('examples').value = example;
-  await loadExample(example, known ? wantedFile : undefined);
+  await loadExample(example, known ? exampleFile : undefined);
   statusLine.textContent = 'Готово.';
   if (params.has('run')) run();
 }
