@@ -75,7 +75,10 @@ async function runToEnd(page, answers = []) {
       await page.keyboard.press('d');
       await page.keyboard.up('Control');
     } else {
-      await page.type('#typein', lines.shift());
+      const line = lines.shift();
+      // A long line is pasted rather than typed key by key.
+      if (line.length > 200) await page.$eval('#typein', (field, text) => { field.value = text; }, line);
+      else await page.type('#typein', line);
       await page.keyboard.press('Enter');
     }
   }
@@ -121,6 +124,10 @@ test('Stop ends a loop that never ends within a second, as Ctrl-C does', async (
   assert.equal(await consoleOutput(page), '---------\nЧисло: ^C\n');
   assert.equal(await runToEnd(page, ['5']), 0);
   assert.equal(await consoleOutput(page), '---------\nЧисло: 5\n\nEnd of program\n');
+  // A typed line longer than the input area between page and worker.
+  await setProgram(page, 'нач\nзапрос("Строка: ",s$)\nвывод(длина(s$),подстр(s$,1,3))\nкон\n');
+  assert.equal(await runToEnd(page, ['ёжи' + 'x'.repeat(20000)]), 0);
+  assert.equal(await consoleOutput(page), '---------\nСтрока: 255ёжи\n\nEnd of program\n');
   await page.close();
 });
 

@@ -219,7 +219,10 @@ typeIn.addEventListener('keydown', (e) => {
     const line = typeIn.value;
     typeIn.value = '';
     show(line + '\n', 'typed');
-    typedLines.push(new TextEncoder().encode(line + '\n'));
+    // In pieces that fit the input area; the run reads them as one line.
+    const bytes = new TextEncoder().encode(line + '\n');
+    const piece = channel.input.length;
+    for (let at = 0; at < bytes.length; at += piece) typedLines.push(bytes.subarray(at, at + piece));
   } else if (e.key === 'd' && e.ctrlKey) {
     e.preventDefault();
     typedLines.push(null);
