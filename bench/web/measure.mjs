@@ -86,10 +86,13 @@ try {
     }
     let lines = null;
     if (opt.linecount) lines = Number(spawnSync(opt.linecount, [file]).stdout.toString().trim().split(/\s+/)[0]);
-    const rate = (ms) => (lines ? `${(lines / ms / 1000).toFixed(1)} M` : '–');
+    // A program of a few lines (hello) measures start-up, which the two do
+    // not share: a process started against a call into a loaded module.
+    const tiny = lines !== null && lines < 1000;
+    const rate = (ms) => (lines && !tiny ? `${(lines / ms / 1000).toFixed(1)} M` : '–');
     const [n, w] = [median(native), median(web)];
     const time = (ms) => (ms < 100 ? `${ms.toFixed(1)} ms` : `${(ms / 1000).toFixed(2)} s`);
-    console.log(`| ${name} | ${time(n)} | ${time(w)} | ${(w / n).toFixed(2)} | ${rate(n)} | ${rate(w)} |`);
+    console.log(`| ${name} | ${time(n)} | ${time(w)} | ${tiny ? '–' : (w / n).toFixed(2)} | ${rate(n)} | ${rate(w)} |`);
   }
 } finally {
   await browser.close();
