@@ -141,6 +141,12 @@ test('the line a report names is marked in the editor', async () => {
     const marked = await page.$$eval('.cm-error-line', (lines) => lines.map((l) => l.textContent));
     assert.deepEqual(marked, ['y:=x/0'], edition);
   }
+  // The highlighting knows the words of keywords.h: "нач" as a statement,
+  // "вывод" as a procedure, and "y" as neither.
+  const colours = await page.$$eval('.cm-line span', (spans) =>
+    Object.fromEntries(spans.map((s) => [s.textContent, getComputedStyle(s).color])));
+  assert.ok(colours['нач'] && colours['вывод'] && colours['нач'] !== colours['вывод'], JSON.stringify(colours));
+  assert.equal(colours.y, undefined);
   // An edit of the program takes the mark away.
   await page.click('.cm-content');
   await page.keyboard.type(' ');
@@ -162,7 +168,7 @@ test('a platform failure is reported on the page, and the next run works', async
   await page.close();
 });
 
-test('a code page 866 file opens as kel reads it and runs', async () => {
+test('a code page 866 file opens as kel reads it, runs, and is saved as UTF-8', async () => {
   const { page } = await openPage();
   const text = 'алг проверка\nнач\nзапрос("Имя: ",s$)\nвывод("Привет, ",s$,"! ё Ё №")\nкон\n';
   const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'kel-page-')), 'старая.kel');
@@ -174,6 +180,15 @@ test('a code page 866 file opens as kel reads it and runs', async () => {
   assert.equal(await runToEnd(page, ['Маша']), 0);
   assert.equal(await consoleOutput(page), '---------\nИмя: Привет, Маша! ё Ё №\n\nEnd of program\n');
   assert.equal(await editorText(page), text);
+
+  // Saved under its name, as UTF-8 with LF.
+  const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'kel-save-'));
+  const session = await page.createCDPSession();
+  await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+  await page.click('#save');
+  const saved = path.join(downloads, 'старая.kel');
+  for (let i = 0; i < 100 && !fs.existsSync(saved); ++i) await new Promise((resolve) => setTimeout(resolve, 50));
+  assert.equal(fs.readFileSync(saved, 'utf8'), text);
   await page.close();
 });
 
