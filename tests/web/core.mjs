@@ -6,6 +6,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 
 import { ringViews, takeOutput } from '../../web/src/channel.js';
+import { fileText, runCore } from '../../web/src/core.js';
 
 const require = createRequire(import.meta.url);
 
@@ -41,26 +42,9 @@ export async function loadCore(dir) {
     host.err = [];
     host.reported = [];
     host.input = Uint8Array.from(input);
-    const data = module._kel_alloc(program.length);
-    module.HEAPU8.set(program, data);
-    const seeded = seed !== null;
-    const big = BigInt(seeded ? seed : 0);
-    const status = module._kel_run(halt ? 1 : 0, data, program.length, terminal ? 1 : 0, seeded ? 1 : 0,
-      Number(big & 0xffffffffn), Number(big >> 32n));
-    module._kel_free(data);
+    const status = runCore(module, program, { halt, seed, terminal });
     drain();
     return { status, out: Buffer.concat(host.out), err: Buffer.concat(host.err), reported: host.reported };
   }
-  // The editor's text of a program file, as kel reads the file.
-  function fileText(bytes) {
-    const data = module._kel_alloc(bytes.length);
-    const out = module._kel_alloc(3 * bytes.length);
-    module.HEAPU8.set(bytes, data);
-    const n = module._kel_file_text(data, bytes.length, out);
-    const text = Buffer.from(module.HEAPU8.slice(out, out + n)).toString('utf8');
-    module._kel_free(data);
-    module._kel_free(out);
-    return text;
-  }
-  return { run, fileText, module };
+  return { run, fileText: (bytes) => fileText(module, bytes), module };
 }

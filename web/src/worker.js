@@ -6,6 +6,7 @@
 import {
   INPUT_ENDED, INPUT_LENGTH, INPUT_NONE, INPUT_READY, INPUT_STATE, INPUT_STOP, channelViews,
 } from './channel.js';
+import { fileText, runCore } from './core.js';
 
 let channel = null;
 let pendingInput = new Uint8Array(0);
@@ -42,28 +43,6 @@ const kelHost = {
   },
 };
 
-function fileText(bytes) {
-  const data = module._kel_alloc(bytes.length);
-  const out = module._kel_alloc(3 * bytes.length);
-  module.HEAPU8.set(bytes, data);
-  const n = module._kel_file_text(data, bytes.length, out);
-  const text = new TextDecoder().decode(module.HEAPU8.slice(out, out + n));
-  module._kel_free(data);
-  module._kel_free(out);
-  return text;
-}
-
-function run({ program, halt, seed }) {
-  pendingInput = new Uint8Array(0);
-  const data = module._kel_alloc(program.length);
-  module.HEAPU8.set(program, data);
-  const big = seed === null ? 0n : BigInt.asUintN(64, BigInt(seed));
-  const status = module._kel_run(halt ? 1 : 0, data, program.length, 1, seed === null ? 0 : 1,
-    Number(big & 0xffffffffn), Number(big >> 32n));
-  module._kel_free(data);
-  return status;
-}
-
 onmessage = async ({ data: message }) => {
   try {
     if (message.type === 'start') {
@@ -77,10 +56,11 @@ onmessage = async ({ data: message }) => {
       });
     } else if (message.type === 'run') {
       const started = performance.now();
-      const status = run(message);
+      pendingInput = new Uint8Array(0);
+      const status = runCore(module, message.program, { halt: message.halt, seed: message.seed });
       postMessage({ type: 'end', status, ms: performance.now() - started });
     } else if (message.type === 'open') {
-      postMessage({ type: 'opened', name: message.name, text: fileText(message.bytes) });
+      postMessage({ type: 'opened', name: message.name, text: fileText(module, message.bytes) });
     }
   } catch (error) {
     postMessage({ type: 'fail', text: `kel: ${error && error.message ? error.message : error}\n` });
