@@ -59,7 +59,8 @@ void consoleFlush(Console& console) {
     if (n > 0) writeAll(console, console.buffer, n);
 }
 
-void answerInterruptFlag(Console& console) {
+// Out of line and cold: the loops that test the flag keep their shape.
+[[gnu::cold, gnu::noinline]] void answerInterruptFlag(Console& console) {
     if (endRequested()) endOnInterrupt(console);
     // Atomic, so that a bit a signal sets meanwhile is not lost.
     if ((interruptFlag & kTickDue) != 0) __atomic_fetch_and(&interruptFlag, ~kTickDue, __ATOMIC_RELAXED);

@@ -39,7 +39,7 @@ void installInterruptHandler();
 // out the console's pending output (so a pipe or file gets it at least every
 // 0.1 s) and returns; when the run is to end, calls endOnInterrupt. Shared by
 // all platforms; the only code that clears a bit.
-void answerInterruptFlag(Console& console);
+[[gnu::cold]] void answerInterruptFlag(Console& console);
 
 // Ends the run that kInterruptDue asks to end; called by answerInterruptFlag
 // and by a platform's own waits and writes, never on interruptRequested()
