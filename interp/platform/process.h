@@ -31,8 +31,9 @@ inline bool endRequested() { return (interruptFlag & kInterruptDue) != 0; }
 // periodic tick, the report of a stack that runs out. POSIX: SIGINT, SIGTERM
 // and SIGHUP (unless ignored at start, as under nohup) set kInterruptDue; a
 // timer (setitimer, SIGALRM) sets kTickDue every 0.1 s; SIGSEGV at the stack
-// limit is a platform failure. A platform may do less: no tick and no stack
-// report, only Stop or Ctrl-C.
+// limit is a platform failure. The signals do not restart system calls:
+// a call that waits may return EINTR, and is made again. A platform may do
+// less: no tick and no stack report, only Stop or Ctrl-C.
 void installInterruptHandler();
 
 // What the run does once it has seen interruptRequested(): on a tick, writes

@@ -76,7 +76,14 @@ Spawned start(const std::string& binary, const std::vector<std::string>& args, c
         // process was started with.
         for (int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, SIG_DFL);
         if (limits.ignoreHangup) std::signal(SIGHUP, SIG_IGN);
-        execv(binary.c_str(), argv.data());
+        // Under a stack limit the environment, which lies on the stack, is
+        // left out, so that the limit means the same on every machine.
+        char* noEnvironment[] = {nullptr};
+        if (limits.stack != 0) {
+            execve(binary.c_str(), argv.data(), noEnvironment);
+        } else {
+            execv(binary.c_str(), argv.data());
+        }
         _exit(127);
     }
     close(outPipe[1]);

@@ -21,7 +21,8 @@ struct ChildOptions {
     std::string inputPath;             // or standard input opened from this path
     std::string outputPath;            // standard output into this path instead of a pipe
     std::uint64_t addressSpace = 0;    // RLIMIT_AS in bytes, 0 for none
-    std::uint64_t stack = 0;           // RLIMIT_STACK in bytes (ulimit -s), 0 for as it is
+    std::uint64_t stack = 0;           // RLIMIT_STACK in bytes (ulimit -s), 0 for as it is;
+                                       // the child then gets no environment
     int timeoutSeconds = 120;
 };
 
