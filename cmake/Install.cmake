@@ -6,7 +6,11 @@ include(GNUInstallDirs)
 install(TARGETS kel kel-halt RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/man/kel.1 ${PROJECT_SOURCE_DIR}/man/kel-halt.1
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/docs/language.md
+# The README of an installed system (what is where, how to run it; the
+# repository's README is about building), the reference and the licence in
+# the form Debian reads.
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/README.md ${PROJECT_SOURCE_DIR}/docs/language.md
+              ${PROJECT_SOURCE_DIR}/packaging/copyright
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # The example programs with their answers (.in) and outputs (.out).
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
@@ -24,7 +28,27 @@ set(CPACK_PACKAGE_CONTACT "kel developers <kel@example.org>")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION interpreters)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_STRIP_FILES ON)
+# The optimised programs are linked statically (programs/CMakeLists.txt), so
+# dpkg-shlibdeps finds no shared library to depend on. They still read the
+# locale's character set through the C library linked into them, which loads
+# the locale data that libc-bin installs, in the format of the C library they
+# were built with.
+if(KEL_STATIC_LINK_WORKS AND NOT KEL_SANITIZE AND CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo|MinSizeRel)$")
+  find_program(KEL_DPKG_QUERY dpkg-query)
+  if(KEL_DPKG_QUERY)
+    execute_process(COMMAND ${KEL_DPKG_QUERY} -W -f=\${source:Upstream-Version} libc-bin
+                    OUTPUT_VARIABLE KEL_LIBC_VERSION OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  endif()
+  if(KEL_LIBC_VERSION)
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc-bin (>= ${KEL_LIBC_VERSION})")
+  else()
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc-bin")
+  endif()
+else()
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+endif()
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "vim")
 set(CPACK_PACKAGE_DESCRIPTION
     "kel runs programs written in a small school algorithmic language whose
 keywords, string functions and messages are Russian: numeric and string
