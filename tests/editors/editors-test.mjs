@@ -130,6 +130,18 @@ const edgeCases = [
   { what: 'quotes inside a string: kel prints one string',
     program: ['вывод("Он сказал: "Привет!"")'], kel: 'Он сказал: "Привет!"',
     letters: 'ppppp.ssssssssssssssssssssss.' },
+  { what: 'a blank and и between pairs of quotes stay in the string',
+    program: ['a$:="он сказал "да" и ушёл"', 'вывод(a$)'], kel: 'он сказал "да" и ушёл', at: 0,
+    letters: 'vvoo' + 's'.repeat(23) },
+  { what: 'a blank between pairs of quotes stays in the string',
+    program: ['вывод("a" "b")'], kel: 'a" "b',
+    letters: 'ppppp.sssssss.' },
+  { what: 'a lone quote is an empty string, without the closing parenthesis',
+    program: ['вывод(")', 'вывод("x")'], kel: '---------\n\nx', at: 0,
+    letters: 'ppppp.s.' },
+  { what: 'a string that is the word выход, before выход',
+    program: ['цикл', 'при "выход"="выход" выход', 'кцикл'], kel: '---------\n\nEnd of program', at: 1,
+    letters: 'kkk.sssssssosssssss.kkkkk' },
   { what: 'a sign after e is part of the name',
     program: ['one:=5', 'вывод(one+1)'], kel: 'Не найдена переменная one+1',
     letters: 'ppppp.vvvvv.' },
@@ -219,6 +231,20 @@ try {
     { line: `цикл ${words.from}i:=1${words.to}2${words.step}1`, letters: 'kkkk.kkvoon.kk.n.kkk.n' },
     { line: `при 1${words.exit}`, letters: 'kkk.n' + 'k'.repeat(words.exit.length) },
   ];
+  // The program lines of the golden cases (tests/e2e/cases/*.t: a program
+  // runs from its "### title" line to ">>>").
+  const goldenLines = [];
+  const casesDir = path.join(top, 'tests/e2e/cases');
+  for (const name of fs.readdirSync(casesDir).filter((f) => f.endsWith('.t')).sort()) {
+    let inProgram = false;
+    for (const line of fs.readFileSync(path.join(casesDir, name), 'utf8').split('\n')) {
+      if (line.startsWith('### ')) inProgram = true;
+      else if (line.startsWith('>>>')) inProgram = false;
+      else if (inProgram && !line.includes('\r')) goldenLines.push(line);
+    }
+  }
+  const goldenFile = path.join(work, 'golden.kel');
+  fs.writeFileSync(goldenFile, goldenLines.join('\n') + '\n');
   const wordsFile = path.join(work, 'words.kel');
   fs.writeFileSync(wordsFile, wordLines.map((w) => w.line).join('\n') + '\n');
 
@@ -235,7 +261,7 @@ try {
     variants.push({ file, cr, dos });
   }
 
-  const vim = vimClasses([...examples, ...caseFiles, wordsFile, ...variants.flatMap((v) => [v.cr, v.dos])],
+  const vim = vimClasses([...examples, ...caseFiles, wordsFile, goldenFile, ...variants.flatMap((v) => [v.cr, v.dos])],
     { LANG: 'C.UTF-8', LC_ALL: '' });
   const vimC = vimClasses(examples, { LANG: 'C', LC_ALL: 'C' });
 
@@ -267,6 +293,15 @@ try {
       `${path.basename(file)} in code page 866 with CR LF: Vim reads the same lines`,
       `  encoding ${vim.get(dos)?.encoding}`);
   }
+
+  // Both tokenizers agree on every line of the golden cases too, error
+  // cases included, and neither marks an error.
+  const tmGolden = tokenize(goldenLines);
+  goldenLines.forEach((line, i) => {
+    const v = vim.get(goldenFile)?.lines[i];
+    check(tmGolden[i] === v && !v.includes('x'), `golden case line ${JSON.stringify(line)}: the tokenizers agree`,
+      show(line, tmGolden[i], v));
+  });
 
   // The edge lines: kel reads them as the table says, and both tokenizers
   // give the table's letters.

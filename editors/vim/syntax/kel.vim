@@ -24,9 +24,11 @@ syntax match kelNumber "\%([A-Za-z0-9_$]\)\@<![0-9]\+\%(\.\.\@![0-9]*\)\=\%([eE]
 syntax match kelFunction "\%([A-Za-z0-9_$]\)\@<!\%(sin\|cos\|tg\|sign\|int\|sqr\|ln\|exp\|rnd\|длина\|подстр\)(\@=" contained
 syntax match kelOperator "[-+*/^<=>]" contained
 syntax match kelLogical "\%( \)\@<=\%(или\|и\)\%( \)\@=" contained
-" A string ends at the last quote of its item: a quote ends it only when an
-" operator, a comma, ")", a statement word or the line end follows.
-syntax region kelString start=+"+ end=+"\%([-+*/^<=>,)]\| и\| до \| шаг \|[ \t]*$\|выход[ \t]*$\| то[ \t]*$\)\@=+ end=+$+ contained
+" kel reads quotes in pairs: a string runs from its first quote over further
+" pairs of quotes, as long as only characters that split nothing (no
+" operator sign, comma, parenthesis, or blank before "и") stand between them.
+" An unclosed string ends before the ")" that closes a call.
+syntax match kelString +"[^"]*"\%(\%([^" +\-*/^<=>,()]\| \%(и\)\@!\)*"[^"]*"\)*\|"[^"]\{-}\ze)\=[ \t]*$+ contained
 syntax cluster kelExpression contains=kelOperator,kelLogical,kelName,kelNumber,kelFunction,kelString
 syntax match kelAssign ":=" contained
 
