@@ -19,7 +19,7 @@ scriptencoding utf-8
 syntax case match
 
 " The parts of an expression.
-syntax match kelName "\%([A-Za-z0-9_$]\)\@<![A-Za-z]\%([A-Za-z0-9_$]\|[Ee]\@<=[-+*/^<=>]\)*" contained
+syntax match kelName "\%([A-Za-z0-9_$]\)\@<![A-Za-z]\%([^ "(),:[\]+*/^<=>-]\|:=\@!\|[Ee]\@<=[-+*/^<=>]\)*" contained
 syntax match kelNumber "\%([A-Za-z0-9_$]\)\@<![0-9]\+\%(\.\.\@![0-9]*\)\=\%([eE][-+]\=[0-9]\+\)\=" contained
 syntax match kelFunction "\%([A-Za-z0-9_$]\)\@<!\%(sin\|cos\|tg\|sign\|int\|sqr\|ln\|exp\|rnd\|длина\|подстр\)(\@=" contained
 syntax match kelOperator "[-+*/^<=>]" contained
