@@ -1,0 +1,64 @@
+# The stages of a long run (scripts/test, .ci/run), sourced by them: each
+# stage writes its whole output to build/logs/NAME.log and shows one summary
+# line; "finish" ends the run with the summary of every stage.
+#   source scripts/stages.sh
+#   stage "release tests" ctest --preset release
+#   finish 0
+# Needs $top, the top of the sources.
+logs=$top/build/logs
+mkdir -p "$logs"
+summary=()
+
+# stage NAME COMMAND...: runs one stage with its output in build/logs/NAME.log
+# and records its summary line. The line is the stage's own last summary
+# (ctest's "tests passed" line, or a line the command prints beginning with
+# "summary: "), else "done". On failure it shows what failed and ends the run.
+stage() {
+  local name=$1 log="$logs/${1// /-}.log" start=$SECONDS result=0 line
+  shift
+  echo "== $name (log: build/logs/$(basename "$log")) =="
+  "$@" >"$log" 2>&1 || result=$?
+  line=$(grep -a -E '^[0-9]+% tests passed|^summary: ' "$log" | tail -1 | sed 's/^summary: //') || true
+  if [ "$result" -eq 0 ]; then
+    line="ok: ${line:-done}"
+  else
+    line="FAILED: ${line:-exit status $result}"
+  fi
+  line="$name: $line ($((SECONDS - start)) s)"
+  summary+=("$line")
+  echo "$line"
+  if [ "$result" -ne 0 ]; then
+    show_failure "$log"
+    finish 1
+  fi
+}
+
+# show_failure LOG: the failing tests' output (ctest's outputOnFailure
+# sections and its list of failed tests), or the end of the log.
+show_failure() {
+  local log=$1
+  echo "---- what failed (the whole output is in $log) ----"
+  if grep -a -q 'The following tests FAILED' "$log"; then
+    # ctest shows a failed test's output after its result line, up to the
+    # next test's line.
+    awk '/^ *Start +[0-9]+:|^ *[0-9]+\/[0-9]+ Test +#/ { showing = 0 }
+         /^ *[0-9]+\/[0-9]+ Test +#.*(\*\*\*|Failed|Timeout|Exception)/ { showing = 1 }
+         /The following tests FAILED/ { showing = 1 }
+         showing' "$log" | tail -400
+  else
+    tail -60 "$log"
+  fi
+}
+
+finish() {  # finish STATUS: the summary of every stage run, then the end
+  echo
+  echo "== summary =="
+  printf '%s\n' "${summary[@]}"
+  if [ "$1" -eq 0 ]; then
+    echo "All tests passed."
+  else
+    echo "The tests failed; the logs are in build/logs/."
+  fi
+  exit "$1"
+}
+
