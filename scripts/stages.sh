@@ -40,11 +40,11 @@ show_failure() {
   echo "---- what failed (the whole output is in $log) ----"
   if grep -a -q 'The following tests FAILED' "$log"; then
     # ctest shows a failed test's output after its result line, up to the
-    # next test's line.
-    awk '/^ *Start +[0-9]+:|^ *[0-9]+\/[0-9]+ Test +#/ { showing = 0 }
+    # next test's line; the first 300 lines of those, then ctest's list.
+    awk '/^ *Start +[0-9]+:|^ *[0-9]+\/[0-9]+ Test +#|The following tests FAILED/ { showing = 0 }
          /^ *[0-9]+\/[0-9]+ Test +#.*(\*\*\*|Failed|Timeout|Exception)/ { showing = 1 }
-         /The following tests FAILED/ { showing = 1 }
-         showing' "$log" | tail -400
+         showing' "$log" | head -300
+    sed -n '/The following tests FAILED/,$p' "$log"
   else
     tail -60 "$log"
   fi
