@@ -305,7 +305,7 @@ try {
   const tmGolden = tokenize(goldenLines);
   goldenLines.forEach((line, i) => {
     const v = vim.get(goldenFile)?.lines[i];
-    check(tmGolden[i] === v && !v.includes('x'), `golden case line ${JSON.stringify(line)}: the tokenizers agree`,
+    check(tmGolden[i] === v && !v?.includes('x'), `golden case line ${JSON.stringify(line)}: the tokenizers agree`,
       show(line, tmGolden[i], v));
   });
 

@@ -1,7 +1,8 @@
 " Writes, for every file named in the list g:kel_files, Vim's highlighting
-" of each character as one class letter per character, one output line per
-" line of the file, and a line "=== FILE" in front of each file; the result
-" goes to g:kel_output. Run headless: vim -es -N -u NONE ... -S vim-classes.vim
+" of each character as one class letter per character ("x" where Vim shows
+" an error), one output line per line of the file, with a line
+" "=== FILE FILETYPE FORMAT ENCODING" in front of each file, to the file
+" g:kel_output. Run headless: vim -es -N -u NONE ... -S vim-classes.vim
 filetype on
 syntax on
 let s:classes = {'kelStatement': 'k', 'kelEnder': 'k', 'kelThen': 'k', 'kelFrom': 'k',
@@ -16,8 +17,12 @@ for s:file in g:kel_files
     let s:text = getline(s:l)
     let s:codes = ''
     for s:i in range(strchars(s:text))
-      let s:name = synIDattr(synID(s:l, byteidx(s:text, s:i) + 1, 1), 'name')
-      let s:codes .= get(s:classes, s:name, '.')
+      let s:id = synID(s:l, byteidx(s:text, s:i) + 1, 1)
+      if synIDattr(synIDtrans(s:id), 'name') ==# 'Error'
+        let s:codes .= 'x'
+      else
+        let s:codes .= get(s:classes, synIDattr(s:id, 'name'), '.')
+      endif
     endfor
     call add(s:out, s:codes)
   endfor
