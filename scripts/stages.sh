@@ -8,6 +8,8 @@
 logs=$top/build/logs
 mkdir -p "$logs"
 summary=()
+tests_passed=0
+tests_failed=0
 
 # stage NAME COMMAND...: runs one stage with its output in build/logs/NAME.log
 # and records its summary line. The line is the stage's own last summary
@@ -19,6 +21,7 @@ stage() {
   echo "== $name (log: build/logs/$(basename "$log")) =="
   "$@" >"$log" 2>&1 || result=$?
   line=$(grep -a -E '^[0-9]+% tests passed|^summary: ' "$log" | tail -1 | sed 's/^summary: //') || true
+  count_tests "$log"
   if [ "$result" -eq 0 ]; then
     line="ok: ${line:-done}"
   else
@@ -50,10 +53,23 @@ show_failure() {
   fi
 }
 
+# count_tests LOG: adds the stage's ctest counts ("N tests failed out of M")
+# to the totals that finish shows.
+count_tests() {
+  local counts failed total
+  counts=$(grep -a -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$1" | tail -1) || true
+  [ -n "$counts" ] || return 0
+  failed=$(sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\1/' <<<"$counts")
+  total=$(sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\2/' <<<"$counts")
+  tests_failed=$((tests_failed + failed))
+  tests_passed=$((tests_passed + total - failed))
+}
+
 finish() {  # finish STATUS: the summary of every stage run, then the end
   echo
   echo "== summary =="
   printf '%s\n' "${summary[@]}"
+  echo "tests: $tests_passed passed, $tests_failed failed"
   if [ "$1" -eq 0 ]; then
     echo "All tests passed."
   else
