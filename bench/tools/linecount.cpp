@@ -31,8 +31,6 @@ int main(int argc, char** argv) {
     in.console = &console;
     seedRandom(in.random, 1);
     loadProgram(in, bytes.data, bytes.size);
-    in.currentBlock = in.firstBlock;
-    in.currentBlockIndex = 0;
     in.lineNo = 1;
     in.showLineNo = true;
 

@@ -21,11 +21,9 @@ using ProgramLine = LineText;
 
 inline constexpr unsigned kLinesPerBlock = 10;
 
-// Ten program lines in one allocation; the blocks form a doubly linked list.
+// Ten program lines in one allocation.
 struct LineBlock {
     ProgramLine lines[kLinesPerBlock];
-    LineBlock* next;
-    LineBlock* prev;
 };
 
 // The kind of an operand or expression; bit 0 set means a string.
@@ -59,11 +57,11 @@ struct Interp {
     bool errorRaised = false;
     bool showLineNo = false;
 
-    // The program text store and the cursor of fetchLine.
-    LineBlock* firstBlock = nullptr;
+    // The program text store: its blocks in line order, so that line n is
+    // found in one step however far a jump goes.
+    LineBlock** blocks = nullptr;
+    std::uint32_t blockCapacity = 0;
     std::uint32_t lineCount = 0;
-    LineBlock* currentBlock = nullptr;
-    std::uint32_t currentBlockIndex = 0;
 
     std::uint32_t lineNo = 0;
     LineText lineText;

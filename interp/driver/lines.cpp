@@ -17,21 +17,22 @@ constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
 
 bool isBlankOrTab(char c) { return c == ' ' || c == '\t'; }
 
-ProgramLine& newLineSlot(Interp& in, LineBlock*& filling) {
-    unsigned slot = in.lineCount % kLinesPerBlock;
+ProgramLine& newLineSlot(Interp& in) {
+    const std::uint32_t block = in.lineCount / kLinesPerBlock;
+    const unsigned slot = in.lineCount % kLinesPerBlock;
     if (slot == 0) {
-        auto* block = createOrFail<LineBlock>();
-        block->next = nullptr;
-        block->prev = filling;
-        if (filling != nullptr) {
-            filling->next = block;
-        } else {
-            in.firstBlock = block;
+        if (block == in.blockCapacity) {
+            std::uint32_t capacity = in.blockCapacity == 0 ? 16 : in.blockCapacity * 2;
+            auto** grown = createArrayOrFail<LineBlock*>(capacity);
+            if (block > 0) std::memcpy(grown, in.blocks, block * sizeof(LineBlock*));
+            delete[] in.blocks;
+            in.blocks = grown;
+            in.blockCapacity = capacity;
         }
-        filling = block;
+        in.blocks[block] = createOrFail<LineBlock>();
     }
     ++in.lineCount;
-    return filling->lines[slot];
+    return in.blocks[block]->lines[slot];
 }
 
 }  // namespace
@@ -50,7 +51,6 @@ Encoding loadProgram(Interp& in, char* bytes, std::size_t size) {
         text = std::string_view(bytes, size);
     }
 
-    LineBlock* filling = nullptr;
     std::size_t pos = 0;
     while (pos < text.size()) {
         std::size_t end = pos;
@@ -64,7 +64,7 @@ Encoding loadProgram(Interp& in, char* bytes, std::size_t size) {
         if (line.size() > kLineMax) line = line.substr(0, kLineMax);
         while (!line.empty() && isBlankOrTab(line.front())) line.remove_prefix(1);
         while (!line.empty() && isBlankOrTab(line.back())) line.remove_suffix(1);
-        newLineSlot(in, filling).assign(line);
+        newLineSlot(in).assign(line);
     }
     return encoding;
 }
@@ -74,31 +74,18 @@ void fetchLine(Interp& in, std::uint32_t n) {
         reportError(in, Message::SystemError);
         return;
     }
-    std::uint32_t target = (n - 1) / kLinesPerBlock;
-    while (in.currentBlockIndex < target) {
-        in.currentBlock = in.currentBlock->next;
-        ++in.currentBlockIndex;
-    }
-    while (in.currentBlockIndex > target) {
-        in.currentBlock = in.currentBlock->prev;
-        --in.currentBlockIndex;
-    }
     in.lineNo = n;
-    in.lineText = in.currentBlock->lines[(n - 1) % kLinesPerBlock];
+    in.lineText = in.blocks[(n - 1) / kLinesPerBlock]->lines[(n - 1) % kLinesPerBlock];
     in.freshLine = false;
 }
 
 void releaseProgram(Interp& in) {
-    LineBlock* block = in.firstBlock;
-    while (block != nullptr) {
-        LineBlock* next = block->next;
-        delete block;
-        block = next;
-    }
-    in.firstBlock = nullptr;
+    const std::uint32_t blockCount = (in.lineCount + kLinesPerBlock - 1) / kLinesPerBlock;
+    for (std::uint32_t b = 0; b < blockCount; ++b) delete in.blocks[b];
+    delete[] in.blocks;
+    in.blocks = nullptr;
+    in.blockCapacity = 0;
     for (SkipMemo& memo : in.skipMemo) memo = SkipMemo{};
-    in.currentBlock = nullptr;
-    in.currentBlockIndex = 0;
     in.lineCount = 0;
 }
 

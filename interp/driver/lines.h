@@ -1,5 +1,5 @@
 // The program text store: every line of the program file, as read and
-// trimmed, in blocks of ten, with a cursor that follows execution.
+// trimmed, in blocks of ten, each found directly by its number.
 #pragma once
 
 #include <cstdint>

@@ -34,8 +34,6 @@ void beginRun(Interp& in) {
 
 // The main loop over the loaded program, then the normal end.
 void runLoaded(Interp& in) {
-    in.currentBlock = in.firstBlock;
-    in.currentBlockIndex = 0;
     in.lineNo = 1;
     in.showLineNo = true;
     do {

@@ -34,7 +34,7 @@ TEST(ReportError, CutsTheMessageWithItsDetailTo80Characters) {
     EXPECT_EQ(run.outputUtf8(), "Ошибка в строке 98304: " + message + "\n");
 }
 
-TEST(ProgramStore, FetchWalksTheBlocksFromTheLastFetch) {
+TEST(ProgramStore, FetchFindsEveryLineFromAnyOther) {
     for (int lines : {10, 11, 21}) {
         SCOPED_TRACE(lines);
         MemoryRun run;
@@ -42,11 +42,9 @@ TEST(ProgramStore, FetchWalksTheBlocksFromTheLastFetch) {
         for (int i = 1; i <= lines; ++i) text += "line" + std::to_string(i) + "\r\n";
         loadProgram(run.interp, text.data(), text.size());
         ASSERT_EQ(run.interp.lineCount, static_cast<std::uint32_t>(lines));
-        run.interp.currentBlock = run.interp.firstBlock;
         for (std::uint32_t n : {static_cast<std::uint32_t>(lines), 1u, static_cast<std::uint32_t>(lines), 2u}) {
             fetchLine(run.interp, n);
             EXPECT_EQ(run.interp.lineText.view(), "line" + std::to_string(n));
-            EXPECT_EQ(run.interp.currentBlockIndex, (n - 1) / kLinesPerBlock);
         }
         run.interp.showLineNo = true;
         fetchLine(run.interp, lines + 1);
@@ -61,6 +59,20 @@ TEST(ProgramStore, LineNumbersGoBeyond65535) {
     for (int i = 0; i < 70000; ++i) program += "x:=1\n";
     program += "вывод(y)\n";
     EXPECT_EQ(run.run(program), "---------\nОшибка в строке 70001: Не найдена переменная y\n");
+}
+
+TEST(Loops, DeepNestingRunsEveryLevel) {
+    // Each "кцикл" jumps back to a header as far above it as it stands below
+    // the innermost one.
+    constexpr int kDepth = 100000;
+    std::string program;
+    for (int i = 0; i < kDepth; ++i) program += "цикл от i:=1 до 1\n";
+    program += "n:=0\n";
+    for (int i = 0; i < kDepth; ++i) program += "кцикл\nn:=n+1\n";
+    program += "вывод(i,\" \",n)\n";
+    MemoryRun run;
+    EXPECT_EQ(run.run(program), "---------\n" + std::to_string(kDepth + 1) + " " + std::to_string(kDepth) + "\n");
+    EXPECT_EQ(run.interp.scannedLines, 0u);
 }
 
 TEST(Loops, AMillionPassesLeaveThroughTheKnownEnd) {
