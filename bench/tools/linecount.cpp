@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
     openMemoryConsole(console, &output, "");
     in.console = &console;
     seedRandom(in.random, 1);
-    loadProgram(in, bytes.data, bytes.size);
+    loadProgram(in, bytes);
     in.lineNo = 1;
     in.showLineNo = true;
 

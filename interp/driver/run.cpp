@@ -56,10 +56,8 @@ void runLoaded(Interp& in) {
     releaseProgram(in);
 }
 
-// Loads the program and releases its bytes before it runs.
 void loadAndRun(Interp& in, ProgramBytes& bytes) {
-    Encoding encoding = loadProgram(in, bytes.data, bytes.size);
-    releaseProgramBytes(bytes);
+    Encoding encoding = loadProgram(in, bytes);
     setProgramEncoding(*in.console, encoding);
     runLoaded(in);
 }
