@@ -207,7 +207,7 @@ async function run() {
 // or at once while it waits for input.
 function stop() {
   if (!running || !stopFlag) return;
-  Atomics.store(stopFlag.words, stopFlag.index, 1);
+  Atomics.or(stopFlag.words, stopFlag.index, 1); // kInterruptDue of interp/platform/process.h
   Atomics.store(channel.words, INPUT_STATE, INPUT_STOP);
   Atomics.notify(channel.words, INPUT_STATE);
 }

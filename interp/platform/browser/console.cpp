@@ -45,9 +45,9 @@ void deviceWrite(Console& console, const char* data, std::size_t size) {
 }
 
 std::size_t deviceRead(Console& console, char* buffer, std::size_t capacity) {
-    if (interruptRequested()) endOnInterrupt(console);
+    if (interruptRequested()) answerInterruptFlag(console);
     int n = kel_host_read(buffer, capacity);
-    if (n < 0 || interruptRequested()) endOnInterrupt(console);
+    if (n < 0 || endRequested()) endOnInterrupt(console);
     return static_cast<std::size_t>(n);
 }
 

@@ -12,7 +12,9 @@
 
 namespace kel {
 
-// Set by the page (a store into the shared memory of the module) on Stop.
+// The page sets kInterruptDue in it (an atomic or into the module's shared
+// memory) on Stop. The page's console shows every write at once, so there
+// is no tick.
 volatile std::sig_atomic_t interruptFlag = 0;
 
 namespace {
@@ -41,7 +43,8 @@ int runToEnd(void (*body)(void*), void* context) {
     return endStatus;
 }
 
-// The page sets interruptFlag itself; there is no signal to catch.
+// The page sets interruptFlag itself; there is no signal to catch, and a
+// stack that runs out is not told apart from other faults of the module.
 void installInterruptHandler() {}
 
 void setActiveConsole(Console* console) { activeConsole = console; }
