@@ -11,6 +11,7 @@
 namespace kel {
 
 struct Console;
+enum class Encoding;
 
 inline constexpr int kExitInterrupted = 255;
 inline constexpr int kExitPlatformFailure = 2;
@@ -58,6 +59,12 @@ void installInterruptHandler();
 // The platform failed (memory, the stack, file read, console): one line on
 // standard error, status 2, nothing else written.
 [[noreturn]] void failPlatform(std::string_view what, int error);
+
+// That line: "kel: ", what (code page 866, written in `encoding`), then ": "
+// and the system's text of `error` unless it is 0, and a line end; at most
+// `capacity` bytes. Returns its length. Shared by all platforms.
+std::size_t platformFailureLine(std::string_view what, int error, Encoding encoding, char* line,
+                                std::size_t capacity);
 
 // The console whose pending output a platform failure still writes out.
 void setActiveConsole(Console* console);

@@ -69,24 +69,7 @@ void failPlatform(std::string_view what, int error) {
     activeConsole = nullptr;
     if (console != nullptr && console->pending > 0) consoleFlush(*console);
     char line[512];
-    std::size_t n = 0;
-    auto put = [&](std::string_view text, bool convert) {
-        for (char c : text) {
-            if (n + kUtf8PerCp866Max >= sizeof line) return;
-            if (convert) {
-                n += encodeUtf8(c, line + n);
-            } else {
-                line[n++] = c;
-            }
-        }
-    };
-    put("kel: ", false);
-    put(what, true);
-    if (error != 0) {
-        put(": ", false);
-        put(std::strerror(error), false);
-    }
-    put("\n", false);
+    std::size_t n = platformFailureLine(what, error, Encoding::Utf8, line, sizeof line);
     kel_host_fail(line, n);
     endRun(kExitPlatformFailure);
 }

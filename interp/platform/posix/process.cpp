@@ -225,24 +225,7 @@ void failPlatform(std::string_view what, int error) {
         encoding = isatty(STDERR_FILENO) == 1 ? console->localeEncoding : console->outEncoding;
     }
     char line[512];
-    std::size_t n = 0;
-    auto put = [&](std::string_view text, bool convert) {
-        for (char c : text) {
-            if (n + kUtf8PerCp866Max >= sizeof line) return;
-            if (convert && encoding == Encoding::Utf8) {
-                n += encodeUtf8(c, line + n);
-            } else {
-                line[n++] = c;
-            }
-        }
-    };
-    put("kel: ", false);
-    put(what, true);
-    if (error != 0) {
-        put(": ", false);
-        put(std::strerror(error), false);
-    }
-    put("\n", false);
+    std::size_t n = platformFailureLine(what, error, encoding, line, sizeof line);
     writeRaw(STDERR_FILENO, line, n);
     _exit(kExitPlatformFailure);
 }

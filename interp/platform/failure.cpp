@@ -1,0 +1,33 @@
+// The line of a platform failure, the same on every platform.
+#include <cstring>
+
+#include "platform/console.h"
+#include "platform/cp866.h"
+#include "platform/process.h"
+
+namespace kel {
+
+std::size_t platformFailureLine(std::string_view what, int error, Encoding encoding, char* line,
+                                std::size_t capacity) {
+    std::size_t n = 0;
+    auto put = [&](std::string_view text, bool convert) {
+        for (char c : text) {
+            if (n + kUtf8PerCp866Max >= capacity) return;
+            if (convert && encoding == Encoding::Utf8) {
+                n += encodeUtf8(c, line + n);
+            } else {
+                line[n++] = c;
+            }
+        }
+    };
+    put("kel: ", false);
+    put(what, true);
+    if (error != 0) {
+        put(": ", false);
+        put(std::strerror(error), false);
+    }
+    put("\n", false);
+    return n;
+}
+
+}  // namespace kel
