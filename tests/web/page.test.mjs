@@ -115,6 +115,21 @@ test('Stop ends a loop that never ends within a second, as Ctrl-C does', async (
   assert.equal(await page.evaluate(() => document.body.dataset.status), '255');
   assert.equal(await consoleOutput(page), '---------\nстарт\n^C\n');
 
+  // Stop in a loop that writes all the time: the output ends with "^C".
+  await setProgram(page, 'нач\nx:=0\nпока x>=0\n  вывод(x)\n  x:=x+1\nкцикл\nкон\n');
+  await page.click('#run');
+  await page.waitForFunction(() => document.querySelector('#console').textContent.length >= 1 << 16);
+  const stopped = Date.now();
+  await page.click('#stop');
+  await page.waitForSelector('body[data-status]', { timeout: 1000 });
+  assert.ok(Date.now() - stopped < 1000);
+  assert.equal(await page.evaluate(() => document.body.dataset.status), '255');
+  // "^C" comes after the last number, or after its line end, as at a terminal;
+  // the pane keeps the last 64 K characters of it all.
+  const written = await consoleOutput(page);
+  assert.match(written, /\n[0-9]+\n?\^C\n$/);
+  assert.equal(written.length, 1 << 16);
+
   // Stop while the run waits at a prompt; then the next run starts afresh.
   await setProgram(page, 'нач\nзапрос("Число: ",a)\nвывод(a)\nкон\n');
   await page.click('#run');

@@ -88,9 +88,17 @@ function show(text, kind) {
     : document.createTextNode(text);
   consolePane.insertBefore(node, typeIn);
   shownLength += text.length;
-  while (shownLength > kScrollback && consolePane.firstChild !== node) {
-    shownLength -= consolePane.firstChild.textContent.length;
-    consolePane.removeChild(consolePane.firstChild);
+  // The oldest text goes, the oldest piece cut where the limit falls.
+  while (shownLength > kScrollback) {
+    const oldest = consolePane.firstChild;
+    const excess = shownLength - kScrollback;
+    if (oldest.textContent.length <= excess) {
+      shownLength -= oldest.textContent.length;
+      consolePane.removeChild(oldest);
+    } else {
+      oldest.textContent = oldest.textContent.slice(excess);
+      shownLength -= excess;
+    }
   }
   consolePane.scrollTop = consolePane.scrollHeight;
 }
