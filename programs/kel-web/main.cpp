@@ -27,7 +27,15 @@ struct RunRequest {
 
 kel::Session* session = nullptr;
 
+// For the tests that compare the module with the fuzz targets' digests: a
+// line budget for the runs (0: none), and how the last run ended.
+std::uint64_t lineBudget = 0;
+constexpr int kEndedWithError = 1;
+constexpr int kEndedOnBudget = 2;
+int lastRunEnd = 0;
+
 void tellReportedLine(kel::Interp& in) {
+    lastRunEnd |= kEndedWithError;
     kel_host_report(in.showLineNo ? in.lineNo : 0);
     if (in.edition == kel::Edition::KelHalt) kel::endProcess(*in.console, 1);
 }
@@ -38,7 +46,9 @@ void runOnce(void* context) {
     session = &s;
     s.interp.onReport = tellReportedLine;
     if (request.seeded) s.interp.fixedSeed = request.seed;
+    if (lineBudget != 0) s.interp.lineBudget = lineBudget;
     kel::runProgram(s.interp, kProgramName);
+    if (s.interp.budgetExhausted) lastRunEnd |= kEndedOnBudget;
     if (request.edition == kel::Edition::Kel) kel::writeEndBanner(s);
     kel::endProcess(s.console, 0);
 }
@@ -61,6 +71,7 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE int kel_run(int halt, const char* program, std::size_t size, int terminal,
                                  int seeded, std::uint32_t seedLow, std::uint32_t seedHigh) {
     resetSession();
+    lastRunEnd = 0;
     kel::setConsoleIsTerminal(terminal != 0);
     kel::offerProgramFile(kProgramName, program, size);
     RunRequest request{halt != 0 ? kel::Edition::KelHalt : kel::Edition::Kel, seeded != 0,
@@ -70,6 +81,10 @@ EMSCRIPTEN_KEEPALIVE int kel_run(int halt, const char* program, std::size_t size
     resetSession();
     return status;
 }
+
+EMSCRIPTEN_KEEPALIVE void kel_set_line_budget(std::uint32_t lines) { lineBudget = lines; }
+// Bit 0: the last run reported an error; bit 1: it ran out of its budget.
+EMSCRIPTEN_KEEPALIVE int kel_last_run_end() { return lastRunEnd; }
 
 // Where the page stores 1 to stop the run (the module's memory is shared).
 EMSCRIPTEN_KEEPALIVE volatile std::sig_atomic_t* kel_interrupt_flag() { return &kel::interruptFlag; }
