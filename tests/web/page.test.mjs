@@ -155,6 +155,7 @@ test('the line a report names is marked in the editor', async () => {
     assert.match(await consoleOutput(page), /Ошибка в строке 4: Деление на ноль\n/);
     const marked = await page.$$eval('.cm-error-line', (lines) => lines.map((l) => l.textContent));
     assert.deepEqual(marked, ['y:=x/0'], edition);
+    assert.match(await page.$eval('#status', (e) => e.textContent), /Ошибка в строке 4 отмечена/);
   }
   // The highlighting knows the words of keywords.h: "нач" as a statement,
   // "вывод" as a procedure, and "y" as neither.

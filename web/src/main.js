@@ -148,8 +148,10 @@ const statusText = {
   255: 'Остановлено (код 255).',
 };
 
+let reportedLine = 0;
 function onWorkerMessage(data) {
   if (data.type === 'report') {
+    reportedLine = data.line;
     editor.dispatch({ effects: markLine.of(data.line) });
     if (data.line > 0) {
       editor.dispatch({ effects: EditorView.scrollIntoView(editor.state.doc.line(Math.min(data.line, editor.state.doc.lines)).from, { y: 'center' }) });
@@ -165,7 +167,8 @@ function onWorkerMessage(data) {
     typedLines = [];
     delete document.body.dataset.waiting;
     setRunning(false);
-    statusLine.textContent = statusText[data.status] ?? `Код завершения ${data.status}.`;
+    statusLine.textContent = (statusText[data.status] ?? `Код завершения ${data.status}.`)
+      + (reportedLine > 0 && data.status !== 255 ? ` Ошибка в строке ${reportedLine} отмечена в редакторе.` : '');
     document.body.dataset.runMs = data.ms.toFixed(1);
     document.body.dataset.status = String(data.status);
   } else if (data.type === 'waiting') {
@@ -195,6 +198,7 @@ async function run() {
   if (running) return;
   await coreReady;
   running = true;
+  reportedLine = 0;
   clearConsole();
   editor.dispatch({ effects: markLine.of(0) });
   Atomics.store(channel.words, INPUT_STATE, INPUT_NONE);
