@@ -45,7 +45,12 @@ for (const name of fs.readdirSync(corpus).sort()) {
     // The fuzz target runs the core without the process around it: kel's
     // end banner is not part of its output.
     if (!halt) {
-      if (!output.subarray(output.length - endBanner.length).equals(endBanner)) throw new Error(`${name}: no end banner`);
+      if (!output.subarray(output.length - endBanner.length).equals(endBanner)) {
+        // A run that did not end as kel ends (a platform failure): a line
+        // that no native digest has.
+        out.push(`  kel ended with status ${run.status}: ${run.err.toString().trim()}`);
+        continue;
+      }
       output = output.subarray(0, output.length - endBanner.length);
     }
     out.push(`  ${halt ? 'kel-halt' : 'kel'} error=${end & 1} budget=${(end >> 1) & 1} length=${output.length} hash=${fnv1a(output)}`);

@@ -1,13 +1,16 @@
 // The calls into the WebAssembly core (programs/kel-web/main.cpp), the same
 // for the page's worker and for the tests under node.
 
+// The module's memory as it is now: it may have grown since the last call.
+const heap = (module) => new Uint8Array(module.wasmMemory.buffer);
+
 // One run of kel (halt false) or kel-halt on the program bytes; the console
 // is the page's terminal, or with terminal false a pipe in the program
 // file's encoding. seed: a decimal text or number, or null for the clock.
 // Returns the exit status.
 export function runCore(module, program, { halt = false, seed = null, terminal = true } = {}) {
   const data = module._kel_alloc(program.length);
-  module.HEAPU8.set(program, data);
+  heap(module).set(program, data);
   const big = seed === null ? 0n : BigInt.asUintN(64, BigInt(seed));
   const status = module._kel_run(halt ? 1 : 0, data, program.length, terminal ? 1 : 0, seed === null ? 0 : 1,
     Number(big & 0xffffffffn), Number(big >> 32n));
@@ -19,9 +22,9 @@ export function runCore(module, program, { halt = false, seed = null, terminal =
 export function fileText(module, bytes) {
   const data = module._kel_alloc(bytes.length);
   const out = module._kel_alloc(3 * bytes.length);
-  module.HEAPU8.set(bytes, data);
+  heap(module).set(bytes, data);
   const n = module._kel_file_text(data, bytes.length, out);
-  const text = new TextDecoder().decode(module.HEAPU8.slice(out, out + n));
+  const text = new TextDecoder().decode(heap(module).slice(out, out + n));
   module._kel_free(data);
   module._kel_free(out);
   return text;

@@ -14,7 +14,7 @@ let module = null;
 
 const kelHost = {
   // The ring is full: the page takes from it every few milliseconds.
-  waitOutput: (read, seen) => Atomics.wait(module.HEAP32, read >> 2, seen | 0, 50),
+  waitOutput: (read, seen) => Atomics.wait(new Int32Array(module.wasmMemory.buffer), read >> 2, seen | 0, 50),
   fail: (bytes) => postMessage({ type: 'fail', text: new TextDecoder().decode(bytes) }),
   report: (line) => postMessage({ type: 'report', line }),
   // Bytes of typed lines, as many as fit; null when the input has ended;
