@@ -3,6 +3,7 @@
 
 #include "driver/messages.h"
 #include "driver/report.h"
+#include "driver/trace.h"
 #include "expr/operand.h"
 #include "store/store.h"
 
@@ -30,6 +31,7 @@ bool indexInBounds(Interp& in, const Array& array) {
                 var = createNumVar(in, name);
             }
             var->value = value;
+            if (in.trace) [[unlikely]] traceNumber(in, name, false, value);
             return;
         }
         case ExprKind::NumericElement: {
@@ -40,6 +42,7 @@ bool indexInBounds(Interp& in, const Array& array) {
             }
             if (!indexInBounds(in, *array)) return;
             array->elements[in.elementIndex - array->low] = value;
+            if (in.trace) [[unlikely]] traceNumber(in, name, true, value);
             return;
         }
         case ExprKind::StringValue:
@@ -60,6 +63,7 @@ bool indexInBounds(Interp& in, const Array& array) {
         }
         if (!indexInBounds(in, *array)) return;
         array->elements[in.elementIndex - array->low].assign(value);
+        if (in.trace) [[unlikely]] traceString(in, stored, true, value);
         return;
     }
     StrVar* var = findStrVar(in, stored);
@@ -68,6 +72,7 @@ bool indexInBounds(Interp& in, const Array& array) {
         var = createStrVar(in, stored);
     }
     var->value.assign(value);
+    if (in.trace) [[unlikely]] traceString(in, stored, false, value);
 }
 
 }  // namespace

@@ -48,6 +48,7 @@ Spawned start(const std::string& binary, const std::vector<std::string>& args, c
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
 
+    char** environment = childEnvironment();
     pid_t pid = fork();
     if (pid < 0) throw std::runtime_error("fork failed");
     if (pid == 0) {
@@ -63,7 +64,7 @@ Spawned start(const std::string& binary, const std::vector<std::string>& args, c
             rlimit limit{addressSpace, addressSpace};
             if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(126);
         }
-        execv(binary.c_str(), argv.data());
+        execve(binary.c_str(), argv.data(), environment);
         _exit(127);
     }
     close(outPipe[1]);

@@ -16,9 +16,16 @@ struct RunResult {
     bool timedOut = false;
 };
 
+// The environment of the programs under test: this process's, with the
+// locale pinned to C.UTF-8 so that what they write to a pipe does not depend
+// on where the tests run, then `extra` ("NAME=value"; "NAME=" removes NAME).
+// The pointers stay valid until the next call.
+char** childEnvironment(const std::vector<std::string>& extra = {});
+
 // Runs `binary` with `args`, feeding `input` on standard input.
 RunResult runBinary(const std::string& binary, const std::vector<std::string>& args,
-                    const std::string& input, int timeoutSeconds = 20);
+                    const std::string& input, int timeoutSeconds = 20,
+                    const std::vector<std::string>& extraEnvironment = {});
 
 // LF line ends to CR LF.
 std::string withCrLf(const std::string& text);

@@ -11,6 +11,7 @@
 
 #include "platform/console.h"
 #include "platform/cp866.h"
+#include "platform/diagnostics.h"
 
 namespace kel {
 
@@ -60,6 +61,8 @@ void installInterruptHandler() {
 void setActiveConsole(Console* console) { activeConsole = console; }
 
 void endOnInterrupt(Console& console) {
+    // The timer of --time-limit raises the same flag.
+    if (limitReached != 0) endOnLimit(console, static_cast<Limit>(limitReached));
     consoleFlush(console);
     if (terminalEchoedInterrupt(console)) {
         writeRaw(console.outFd, "\n", 1);
