@@ -37,6 +37,9 @@ std::string writeTempFile(const std::string& name, const std::string& bytes);
 
 inline const std::string kKel = KEL_BIN;
 inline const std::string kKelHalt = KEL_HALT_BIN;
+#ifdef KEL_CHECK_BIN
+inline const std::string kKelCheck = KEL_CHECK_BIN;
+#endif
 
 // The output of kel around the program's own: banner and end banner.
 inline std::string kelOutput(const std::string& middle) {

@@ -194,5 +194,17 @@ TEST_F(InTerminal, TheCLocaleIsTakenAsUtf8) {
     }
 }
 
+TEST_F(InTerminal, HintsShowWhenStandardErrorIsATerminal) {
+    const std::string path = writeTempFile("hint-terminal.kel", "x:=1\nвывод(x)\ny := 2\n");
+    const std::string shown = "---------\n1\nОшибка в строке 3: Неизвестный оператор y\n";
+    const std::string hint = "Подсказка: вокруг \":=\" пробелы не ставят: x:=5, а не x := 5\n";
+    Terminal on(run(kKelHalt, path));
+    ASSERT_TRUE(on.waitFor("[status")) << on.screen();
+    EXPECT_EQ(on.screen(), shown + hint + "[status 1]\n");
+    Terminal off(shellQuoted(kKelHalt) + " --no-hints " + shellQuoted(path));
+    ASSERT_TRUE(off.waitFor("[status")) << off.screen();
+    EXPECT_EQ(off.screen(), shown + "[status 1]\n");
+}
+
 }  // namespace
 }  // namespace kel::test
