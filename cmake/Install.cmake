@@ -6,6 +6,11 @@ include(GNUInstallDirs)
 install(TARGETS kel kel-halt RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/man/kel.1 ${PROJECT_SOURCE_DIR}/man/kel-halt.1
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# kel-check, the checking program, where it is built (the POSIX layer).
+if(TARGET kel-check)
+  install(TARGETS kel-check RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES ${PROJECT_SOURCE_DIR}/man/kel-check.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endif()
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/docs/language.md
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # The example programs with their answers (.in) and outputs (.out).
@@ -30,6 +35,7 @@ set(CPACK_PACKAGE_DESCRIPTION
 keywords, string functions and messages are Russian: numeric and string
 variables and arrays, branches and loops, console output and input.
 kel-halt runs the same language but ends at the first error with exit
-status 1, for scripts and automatic checking. Manual pages, a language
+status 1, for scripts and automatic checking; kel-check runs programs on
+folders of tests with limits and prints a table of verdicts. Manual pages, a language
 reference in Russian, example programs and Vim highlighting are included.")
 include(CPack)

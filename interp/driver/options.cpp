@@ -56,11 +56,13 @@ bool setValue(ValueOption::Kind kind, std::string_view value, RunOptions& option
 }  // namespace
 
 bool parseCount(std::string_view text, std::uint64_t& value) {
-    if (text.empty() || text.size() > 19) return false;
+    if (text.empty()) return false;
     value = 0;
     for (char c : text) {
         if (c < '0' || c > '9') return false;
-        value = value * 10 + static_cast<std::uint64_t>(c - '0');
+        const auto digit = static_cast<std::uint64_t>(c - '0');
+        if (value > (UINT64_MAX - digit) / 10) return false;
+        value = value * 10 + digit;
     }
     return true;
 }

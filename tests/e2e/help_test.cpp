@@ -69,7 +69,7 @@ TEST(InfoRequest, VersionIsOneLine) {
 TEST(InfoRequest, TheManualPagesCarryTheVersion) {
     // ".TH KEL 1 date "kel 0.1.0" ...": the source of the page names the release.
     const std::filesystem::path man = std::filesystem::path(KEL_EXAMPLES_DIR).parent_path() / "man";
-    for (const Program& p : kPrograms) {
+    for (const Program& p : {kPrograms[0], kPrograms[1], Program{kKelCheck, "kel-check"}}) {
         SCOPED_TRACE(p.name);
         std::ifstream page(man / (p.name + ".1"));
         std::string header;
@@ -123,7 +123,7 @@ TEST(InfoRequest, ABadCommandLineIsRefusedWithStatus64) {
         {{"--max-output=-1", "x.kel"}, "плохое число у параметра: -1"},
         {{"--time-limit", "0", "x.kel"}, "плохое число у параметра: 0"},
         {{"--time-limit", "1.2345", "x.kel"}, "плохое число у параметра: 1.2345"},
-        {{"--seed", "99999999999999999999", "x.kel"}, "плохое число у параметра: 99999999999999999999"},
+        {{"--seed", "18446744073709551616", "x.kel"}, "плохое число у параметра: 18446744073709551616"},
         {{"--encoding", "koi8", "x.kel"}, "кодировка бывает utf8 или cp866: koi8"},
     };
     for (const Program& p : kPrograms) {
