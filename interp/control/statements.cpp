@@ -10,7 +10,6 @@
 #include "expr/numeric.h"
 #include "store/assign.h"
 #include "store/store.h"
-#include "driver/trace.h"
 
 namespace kel {
 
@@ -85,7 +84,6 @@ void countedLoop(Interp& in, const LoopHeader& header) {
         if (counter != nullptr) {
             in.operandKind = ExprKind::NumericValue;  // as classifying the target does
             counter->value = advanced;
-            if (in.trace) [[unlikely]] traceNumber(in, variable, false, advanced);
         } else {
             assignNumber(in, variable, advanced);
             if (in.errorRaised) return;

@@ -36,8 +36,6 @@ void beginRun(Interp& in) {
 }
 
 // The main loop over the loaded program; true at the program's normal end.
-// Tracing has a loop of its own, so that without it the loop is as it was.
-template <bool kTrace>
 bool mainLoop(Interp& in) {
     do {
         if (interruptRequested()) endOnInterrupt(*in.console);
@@ -50,7 +48,6 @@ bool mainLoop(Interp& in) {
         }
         fetchLine(in, in.lineNo);
         if (in.errorRaised) return false;
-        if constexpr (kTrace) traceLine(in);
         in.freshLine = true;
         executeLine(in);
         if (in.errorRaised) return false;
@@ -59,12 +56,23 @@ bool mainLoop(Interp& in) {
     return true;
 }
 
+// A traced run goes through the same loop one line at a time (a budget of
+// one line), with the line and what it stored written around it.
+[[gnu::noinline]] bool tracedLoop(Interp& in) {
+    bool finished = false;
+    do {
+        beginTracedLine(in);
+        finished = mainLoop(in);
+    } while (endTracedLine(in, finished));
+    return finished;
+}
+
 void runLoaded(Interp& in) {
     in.currentBlock = in.firstBlock;
     in.currentBlockIndex = 0;
     in.lineNo = 1;
     in.showLineNo = true;
-    if (!(in.trace ? mainLoop<true>(in) : mainLoop<false>(in))) return;
+    if (!(in.trace ? tracedLoop(in) : mainLoop(in))) return;
     if (in.hints) hintAtEnd(in);
     releaseStores(in);
     releaseProgram(in);

@@ -3,7 +3,6 @@
 
 #include "driver/messages.h"
 #include "driver/report.h"
-#include "driver/trace.h"
 #include "expr/operand.h"
 #include "store/store.h"
 
@@ -31,7 +30,6 @@ bool indexInBounds(Interp& in, const Array& array) {
                 var = createNumVar(in, name);
             }
             var->value = value;
-            if (in.trace) [[unlikely]] traceNumber(in, name, false, value);
             return;
         }
         case ExprKind::NumericElement: {
@@ -42,7 +40,6 @@ bool indexInBounds(Interp& in, const Array& array) {
             }
             if (!indexInBounds(in, *array)) return;
             array->elements[in.elementIndex - array->low] = value;
-            if (in.trace) [[unlikely]] traceNumber(in, name, true, value);
             return;
         }
         case ExprKind::StringValue:
@@ -63,7 +60,6 @@ bool indexInBounds(Interp& in, const Array& array) {
         }
         if (!indexInBounds(in, *array)) return;
         array->elements[in.elementIndex - array->low].assign(value);
-        if (in.trace) [[unlikely]] traceString(in, stored, true, value);
         return;
     }
     StrVar* var = findStrVar(in, stored);
@@ -72,7 +68,6 @@ bool indexInBounds(Interp& in, const Array& array) {
         var = createStrVar(in, stored);
     }
     var->value.assign(value);
-    if (in.trace) [[unlikely]] traceString(in, stored, false, value);
 }
 
 }  // namespace
