@@ -38,7 +38,7 @@ void beginRun(Interp& in) {
 // The main loop over the loaded program; true at the program's normal end.
 bool mainLoop(Interp& in) {
     do {
-        if (interruptRequested()) endOnInterrupt(*in.console);
+        if (interruptRequested()) answerInterruptFlag(*in.console);
         if (in.lineBudget) {
             if (*in.lineBudget == 0) {
                 in.budgetExhausted = true;
@@ -67,9 +67,8 @@ bool mainLoop(Interp& in) {
     return finished;
 }
 
+// The run of the loaded program, then the normal end.
 void runLoaded(Interp& in) {
-    in.currentBlock = in.firstBlock;
-    in.currentBlockIndex = 0;
     in.lineNo = 1;
     in.showLineNo = true;
     if (!(in.trace ? tracedLoop(in) : mainLoop(in))) return;
@@ -78,11 +77,9 @@ void runLoaded(Interp& in) {
     releaseProgram(in);
 }
 
-// Loads the program and releases its bytes before it runs.
 void loadAndRun(Interp& in, ProgramBytes& bytes) {
     const FileReading reading = examineProgramFile(bytes.data, bytes.size);
-    Encoding encoding = loadProgram(in, bytes.data, bytes.size);
-    releaseProgramBytes(bytes);
+    Encoding encoding = loadProgram(in, bytes);
     // A file of ASCII only, or one read as Windows-1251, leaves the
     // console's encoding to the locale.
     if (reading.decidesEncoding) setProgramEncoding(*in.console, encoding);

@@ -29,8 +29,9 @@ struct RunLimits {
 };
 extern RunLimits runLimits;
 
-// Set, with the interrupt flag, by the platform's timer when the time limit
-// runs out: the run notices it where it notices Ctrl-C.
+// Set, with kInterruptDue in the interrupt word, when the time limit runs
+// out (POSIX: on the periodic tick): the run notices it where it notices
+// Ctrl-C, and endOnInterrupt ends it at the limit.
 extern volatile std::sig_atomic_t limitReached;
 
 // Ends the run at a limit: what the program wrote so far (all of it, or for
@@ -44,7 +45,7 @@ void writeDiagnostic(Console& console, std::string_view cp866);
 // The platform's part.
 void errorStreamWrite(const char* data, std::size_t size);
 bool errorStreamIsTerminal();
-// Starts the timer of the time limit (wall-clock milliseconds from now).
+// Starts the time limit: wall-clock milliseconds from now.
 void armTimeLimit(std::uint64_t ms);
 
 }  // namespace kel

@@ -1,9 +1,9 @@
-// Standard error and the timer of the time limit.
+// Standard error, and the time limit on the periodic tick.
 #include "platform/diagnostics.h"
 
 #include <cerrno>
+#include <ctime>
 #include <signal.h>
-#include <sys/time.h>
 #include <unistd.h>
 
 #include "platform/process.h"
@@ -12,9 +12,25 @@ namespace kel {
 
 namespace {
 
-void onTimeLimit(int) {
-    limitReached = static_cast<std::sig_atomic_t>(Limit::Time);
-    interruptFlag = 1;
+// The tick's own handler, and the moment the time limit runs out.
+struct sigaction tickAction {};
+std::uint64_t deadlineNs = 0;
+
+std::uint64_t monotonicNs() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<std::uint64_t>(ts.tv_sec) * 1000000000u + static_cast<std::uint64_t>(ts.tv_nsec);
+}
+
+// Every tick (SIGALRM, every 0.1 s) reads the clock once: past the deadline
+// it raises the interrupt word as an end with the reason Time, which the run
+// notices where it notices Ctrl-C. The line loop itself never reads the clock.
+void onTickWithTimeLimit(int signal) {
+    if (tickAction.sa_handler != SIG_DFL && tickAction.sa_handler != SIG_IGN) tickAction.sa_handler(signal);
+    if (limitReached == 0 && monotonicNs() >= deadlineNs) {
+        limitReached = static_cast<std::sig_atomic_t>(Limit::Time);
+        __atomic_fetch_or(&interruptFlag, kInterruptDue, __ATOMIC_RELAXED);
+    }
 }
 
 }  // namespace
@@ -35,14 +51,13 @@ bool errorStreamIsTerminal() {
 }
 
 void armTimeLimit(std::uint64_t ms) {
+    deadlineNs = monotonicNs() + ms * 1000000u;
     struct sigaction action {};
-    action.sa_handler = onTimeLimit;
-    sigemptyset(&action.sa_mask);  // no SA_RESTART: a waiting read or write returns EINTR
+    sigaction(SIGALRM, nullptr, &tickAction);
+    action = tickAction;
+    action.sa_flags &= ~SA_SIGINFO;
+    action.sa_handler = onTickWithTimeLimit;
     sigaction(SIGALRM, &action, nullptr);
-    itimerval timer{};
-    timer.it_value.tv_sec = static_cast<time_t>(ms / 1000);
-    timer.it_value.tv_usec = static_cast<suseconds_t>(ms % 1000 * 1000);
-    setitimer(ITIMER_REAL, &timer, nullptr);
 }
 
 }  // namespace kel
