@@ -56,22 +56,11 @@ bool mainLoop(Interp& in) {
     return true;
 }
 
-// A traced run goes through the same loop one line at a time (a budget of
-// one line), with the line and what it stored written around it.
-[[gnu::noinline]] bool tracedLoop(Interp& in) {
-    bool finished = false;
-    do {
-        beginTracedLine(in);
-        finished = mainLoop(in);
-    } while (endTracedLine(in, finished));
-    return finished;
-}
-
 // The run of the loaded program, then the normal end.
 void runLoaded(Interp& in) {
     in.lineNo = 1;
     in.showLineNo = true;
-    if (!(in.trace ? tracedLoop(in) : mainLoop(in))) return;
+    if (!(in.trace ? runTraced(in, mainLoop, fetchLine) : mainLoop(in))) return;
     if (in.hints) hintAtEnd(in);
     releaseStores(in);
     releaseProgram(in);

@@ -4,10 +4,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <optional>
 #include <vector>
 
-#include "driver/lines.h"
 #include "platform/diagnostics.h"
 #include "store/store.h"
 
@@ -27,9 +25,6 @@ struct Before {
     std::vector<std::pair<const StrArray*, std::vector<StringValue>>> strArrays;
 };
 Before before;
-
-// The run's own line budget while the traced line runs on a budget of one.
-std::optional<std::uint64_t> runBudget;
 
 template <typename Record, typename Copy>
 const Copy* find(const std::vector<std::pair<const Record*, Copy>>& list, const Record* record) {
@@ -103,29 +98,17 @@ void writeStores(Interp& in) {
     }
 }
 
-}  // namespace
 
-void beginTracedLine(Interp& in) {
-    runBudget = in.lineBudget;
-    if (runBudget && *runBudget == 0) return;  // the main loop ends the run at --max-lines
-    in.lineBudget = 1;
-
-    fetchLine(in, in.lineNo);
-    char number[16];
-    int n = std::snprintf(number, sizeof number, "%4u | ", in.lineNo);
-    StringValue text({number, static_cast<std::size_t>(n)});
-    text.append(in.lineText.view());
-    writeDiagnostic(*in.console, text.view());
-
+// The state of the stores before a line.
+void rememberStores(const Interp& in) {
     before.numbers.clear();
     for (const NumVar* v = in.numVars; v != nullptr; v = v->next) before.numbers.emplace_back(v, v->value.value);
     before.strings.clear();
     for (const StrVar* v = in.strVars; v != nullptr; v = v->next) before.strings.emplace_back(v, v->value);
     before.numArrays.clear();
     for (const NumArray* a = in.numArrays; a != nullptr; a = a->next) {
-        std::vector<double> copy;
-        for (int i = 0; i <= a->high - a->low; ++i) copy.push_back(a->elements[i].value);
-        before.numArrays.emplace_back(a, std::move(copy));
+        before.numArrays.emplace_back(a, std::vector<double>(a->high - a->low + 1));
+        for (int i = 0; i <= a->high - a->low; ++i) before.numArrays.back().second[static_cast<std::size_t>(i)] = a->elements[i].value;
     }
     before.strArrays.clear();
     for (const StrArray* a = in.strArrays; a != nullptr; a = a->next) {
@@ -133,15 +116,30 @@ void beginTracedLine(Interp& in) {
     }
 }
 
-bool endTracedLine(Interp& in, bool finished) {
-    if (runBudget && *runBudget == 0) return false;  // --max-lines ended the run
-    const bool ranItsLine = finished || in.budgetExhausted;
-    if (in.errorRaised || !ranItsLine) return false;
-    in.budgetExhausted = false;
-    in.lineBudget = runBudget;
-    if (in.lineBudget) --*in.lineBudget;
-    writeStores(in);
-    return !finished;
+}  // namespace
+
+bool runTraced(Interp& in, bool (*loop)(Interp&), void (*fetch)(Interp&, std::uint32_t)) {
+    for (;;) {
+        const std::optional<std::uint64_t> runBudget = in.lineBudget;
+        if (runBudget && *runBudget == 0) return loop(in);  // the loop ends the run at --max-lines
+        fetch(in, in.lineNo);
+        char number[16];
+        int n = std::snprintf(number, sizeof number, "%4u | ", in.lineNo);
+        StringValue text({number, static_cast<std::size_t>(n)});
+        text.append(in.lineText.view());
+        writeDiagnostic(*in.console, text.view());
+        rememberStores(in);
+
+        in.lineBudget = 1;
+        const bool finished = loop(in);
+        // The line ran unless it raised an error (kel-halt ends there).
+        if (in.errorRaised) return false;
+        in.budgetExhausted = false;
+        in.lineBudget = runBudget;
+        if (in.lineBudget) --*in.lineBudget;
+        writeStores(in);
+        if (finished) return true;
+    }
 }
 
 }  // namespace kel

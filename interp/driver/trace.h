@@ -8,16 +8,15 @@
 
 namespace kel {
 
-// A traced run runs the main loop one line at a time. Before the line
-// (lineNo): writes "  12 | текст строки", remembers the values of the
-// variables and arrays, and gives the main loop a budget of this one line
-// (within the budget of --max-lines).
-void beginTracedLine(Interp& in);
-
-// After the main loop has returned (finished: the program's end): writes
-// "       x = 5", "       s$ = "текст"", "       a(3) = 5" for every variable
-// or element the line created or changed, oldest first, and restores the
-// run's own budget. True when the run goes on with the next line.
-bool endTracedLine(Interp& in, bool finished);
+// A traced run: the main loop (`loop`) runs one line at a time under a
+// budget of one line (within the budget of --max-lines). Before each line
+// (read with `fetch`) it writes "  12 | текст строки"; after it, for every
+// variable or element the line created or changed, oldest first,
+// "       x = 5", "       s$ = "текст"" or "       a(3) = 5", found by
+// comparing the stores with their state before the line. Returns what the
+// loop returns: true at the program's normal end. The loop and fetch come
+// as pointers so that the ordinary run's loop is compiled as if tracing did
+// not exist.
+bool runTraced(Interp& in, bool (*loop)(Interp&), void (*fetch)(Interp&, std::uint32_t));
 
 }  // namespace kel
