@@ -50,7 +50,10 @@ void readCommandLine(Session& session, int argc, char** argv) {
     if (options.encoding) fixConsoleEncoding(console, *options.encoding);
     const bool halt = session.interp.edition == Edition::KelHalt;
     if (options.help) {
-        writeLines(console, halt ? kKelHaltHelp : kKelHelp);
+        writeLines(console, halt ? kKelHaltHelpHead : kKelHelpHead);
+        writeLines(console, kOptionsHelp);
+        writeLines(console, halt ? kKelHaltHelpTail : kKelHelpTail);
+        writeLines(console, kStatusesHelp);
         endProcess(console, 0);
     }
     if (options.version) {

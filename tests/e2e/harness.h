@@ -41,6 +41,13 @@ inline const std::string kKelHalt = KEL_HALT_BIN;
 inline const std::string kKelCheck = KEL_CHECK_BIN;
 #endif
 
+// The two editions with the names they answer to.
+struct Program {
+    std::string binary;
+    std::string name;
+};
+inline const Program kPrograms[] = {{kKel, "kel"}, {kKelHalt, "kel-halt"}};
+
 // The output of kel around the program's own: banner and end banner.
 inline std::string kelOutput(const std::string& middle) {
     return "---------\n" + middle + "\nEnd of program\n";

@@ -18,12 +18,6 @@
 namespace kel::test {
 namespace {
 
-struct Program {
-    std::string binary;
-    std::string name;
-};
-const Program kPrograms[] = {{kKel, "kel"}, {kKelHalt, "kel-halt"}};
-
 TEST(InfoRequest, HelpIsTheUsageTextWithoutBanner) {
     for (const Program& p : kPrograms) {
         SCOPED_TRACE(p.name);
@@ -41,11 +35,11 @@ TEST(InfoRequest, HelpIsTheUsageTextWithoutBanner) {
                 EXPECT_NE(text.find(std::string("\n  ") + form), std::string::npos) << form;
             }
             // Every status a run can end with, and where the reference is.
-            for (const char* status : {"(код 3)", "(код 4)", "(код 5)", "255", "141", "2 - сбой", "64"}) {
+            for (const char* status : {"(код 3)", "(код 4)", "(код 5)", "255", "143 и 129", "141", "2 - сбой", "64"}) {
                 EXPECT_NE(text.find(status), std::string::npos) << status;
             }
             EXPECT_NE(text.find("/usr/share/doc/kel/language.md"), std::string::npos);
-            EXPECT_EQ(text.find("всегда"), std::string::npos);
+            EXPECT_EQ(text.find("всегда завершается"), std::string::npos);
             EXPECT_EQ(text.find("---------"), std::string::npos);
             EXPECT_FALSE(text.ends_with("\n\nEnd of program\n"));  // the help itself names it
             EXPECT_EQ(text.back(), '\n');

@@ -12,12 +12,6 @@
 namespace kel::test {
 namespace {
 
-struct Program {
-    std::string binary;
-    std::string name;
-};
-const Program kPrograms[] = {{kKel, "kel"}, {kKelHalt, "kel-halt"}};
-
 TEST(Limits, EachEndsTheRunWithItsStatusAndOneLine) {
     const std::string printing = writeTempFile("limit-printing.kel", "цикл\nвывод(\"строка\")\nкцикл\n");
     const std::string silent = writeTempFile("limit-silent.kel", "вывод(\"до цикла\")\nцикл\nкцикл\n");
