@@ -43,46 +43,47 @@ void writeDiagnostic(Console& console, std::string_view cp866) {
     errorStreamWrite(chunk, n);
 }
 
-void endOnLimit(Console& console, Limit limit) {
-    std::string_view what;
-    std::uint64_t value = 0;
-    std::string_view unit;
-    char fraction[8] = "";
-    int status = 0;
+int limitStatus(Limit limit) {
     switch (limit) {
-        case Limit::Lines:
-            what = "превышен лимит строк: "_cp866;
-            value = runLimits.maxLines;
-            status = kExitLineLimit;
-            break;
-        case Limit::Time:
-            what = "превышен лимит времени: "_cp866;
-            value = runLimits.timeLimitMs / 1000;
-            unit = " с"_cp866;
-            if (runLimits.timeLimitMs % 1000 != 0) {
-                std::snprintf(fraction, sizeof fraction, ".%03u", static_cast<unsigned>(runLimits.timeLimitMs % 1000));
-                while (fraction[std::strlen(fraction) - 1] == '0') fraction[std::strlen(fraction) - 1] = '\0';
-            }
-            status = kExitTimeLimit;
-            break;
+        case Limit::Lines: return kExitLineLimit;
+        case Limit::Time: return kExitTimeLimit;
         case Limit::Output:
-        case Limit::None:
-            what = "превышен лимит вывода: "_cp866;
-            value = runLimits.maxOutput;
-            unit = " байт"_cp866;
-            status = kExitOutputLimit;
-            // Nothing beyond the bytes allowed reaches standard output.
-            console.pending = 0;
-            break;
+        case Limit::None: break;
     }
-    // The limit ends the run once, whatever notices it next.
-    runLimits = {};
-    console.outputLimit = UINT64_MAX;
+    return kExitOutputLimit;
+}
+
+void writeLimitLine(Console& console, Limit limit) {
+    std::string_view what = "превышен лимит вывода: "_cp866;
+    std::uint64_t value = runLimits.maxOutput;
+    std::string_view unit = " байт"_cp866;
+    char fraction[8] = "";
+    if (limit == Limit::Lines) {
+        what = "превышен лимит строк: "_cp866;
+        value = runLimits.maxLines;
+        unit = {};
+    } else if (limit == Limit::Time) {
+        what = "превышен лимит времени: "_cp866;
+        value = runLimits.timeLimitMs / 1000;
+        unit = " с"_cp866;
+        if (runLimits.timeLimitMs % 1000 != 0) {
+            std::snprintf(fraction, sizeof fraction, ".%03u", static_cast<unsigned>(runLimits.timeLimitMs % 1000));
+            while (fraction[std::strlen(fraction) - 1] == '0') fraction[std::strlen(fraction) - 1] = '\0';
+        }
+    }
     char line[96];
     int n = std::snprintf(line, sizeof line, "kel: %.*s%llu%s%.*s", static_cast<int>(what.size()), what.data(),
                           static_cast<unsigned long long>(value), fraction, static_cast<int>(unit.size()), unit.data());
     writeDiagnostic(console, {line, static_cast<std::size_t>(n)});
-    endProcess(console, status);
+}
+
+void endOnLimit(Console& console, Limit limit) {
+    // Nothing beyond the bytes allowed reaches standard output, and the
+    // limit ends the run once, whatever writes next.
+    if (limit == Limit::Output) console.pending = 0;
+    console.outputLimit = UINT64_MAX;
+    writeLimitLine(console, limit);
+    endProcess(console, limitStatus(limit));
 }
 
 }  // namespace kel

@@ -36,8 +36,12 @@ extern volatile std::sig_atomic_t limitReached;
 
 // Ends the run at a limit: what the program wrote so far (all of it, or for
 // the output limit exactly the bytes allowed), one line on standard error,
-// the limit's status.
+// the limit's status. The time limit ends through endOnInterrupt instead,
+// which delivers the output as it does for a signal.
 [[noreturn]] void endOnLimit(Console& console, Limit limit);
+// The line that names the limit, on standard error, and the limit's status.
+void writeLimitLine(Console& console, Limit limit);
+int limitStatus(Limit limit);
 
 // Writes one line (code page 866, without its line end) on standard error.
 void writeDiagnostic(Console& console, std::string_view cp866);
