@@ -418,20 +418,19 @@ std::string secondsText(double seconds) {
     return text;
 }
 
-// Everything kel-check writes goes through kel's console, in the locale's
-// encoding (or code page 866 where the locale is not UTF-8).
+// kel-check writes in the locale's encoding as kel does: UTF-8 as it is
+// (names beyond code page 866 included), otherwise code page 866. Its lines
+// on standard error go through kel's console, which knows the locale.
 kel::Console console;
 
 void say(const std::string& utf8) {
-    const std::string cp866 = cp866Of(utf8);
-    std::size_t pos = 0;
-    while (pos <= cp866.size()) {
-        std::size_t end = cp866.find('\n', pos);
-        kel::consoleWrite(console, std::string_view(cp866).substr(pos, end - pos));
-        if (end == std::string::npos) break;
-        kel::consoleLineEnd(console);
-        pos = end + 1;
-    }
+    const std::string bytes = console.localeEncoding == kel::Encoding::Utf8 ? utf8 : cp866Of(utf8);
+    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+}
+
+[[noreturn]] void finish(int status) {
+    std::fflush(stdout);
+    std::exit(status);
 }
 
 [[noreturn]] void refuse(const std::string& problem) {
@@ -502,11 +501,11 @@ int main(int argc, char** argv) {
         }
         if (word == "-h" || word == "--help") {
             say(std::string(kHelp));
-            kel::endProcess(console, 0);
+            finish(0);
         }
         if (word == "-V" || word == "--version") {
             say("kel-check " KEL_VERSION "\n");
-            kel::endProcess(console, 0);
+            finish(0);
         }
         if (word == "--csv") {
             csv = true;
@@ -639,5 +638,5 @@ int main(int argc, char** argv) {
                "O лимит вывода, ? нет файла .out, ! сбой\n";
     }
     say(out);
-    kel::endProcess(console, allRight ? 0 : kExitSomeFailed);
+    finish(allRight ? 0 : kExitSomeFailed);
 }
