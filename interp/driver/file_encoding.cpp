@@ -29,6 +29,7 @@ bool beginsWithWord(std::string_view line) {
 }
 
 bool beginsWithWordAs1251(std::string_view line) {
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
     char converted[16];
     std::size_t n = line.size() < sizeof converted ? line.size() : sizeof converted;
     for (std::size_t i = 0; i < n; ++i) converted[i] = cp866FromWindows1251(line[i]);
