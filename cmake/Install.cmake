@@ -76,6 +76,7 @@ keywords, string functions and messages are Russian: numeric and string
 variables and arrays, branches and loops, console output and input.
 kel-halt runs the same language but ends at the first error with exit
 status 1, for scripts and automatic checking; kel-check runs programs on
-folders of tests with limits and prints a table of verdicts. Manual pages, a language
-reference in Russian, example programs and Vim highlighting are included.")
+folders of tests with limits and prints a table of verdicts. Manual pages,
+a language reference in Russian, example programs and Vim highlighting are
+included.")
 include(CPack)
