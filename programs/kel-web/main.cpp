@@ -17,12 +17,17 @@ namespace {
 
 // The name the run reads its program under; kel shows it in no message
 // unless the file is missing, which on the page it never is.
-constexpr const char* kProgramName = "программа.kel";
+char programName[] = "программа.kel";
+char kelName[] = "kel";
 
+// The command line of a run: the options the page passes (up to 30 words;
+// more are not read), then the program file, read by the programs' own
+// parser.
+constexpr int kMaxOptionWords = 30;
 struct RunRequest {
     kel::Edition edition;
-    bool seeded;
-    std::uint64_t seed;
+    int argc;
+    char* argv[kMaxOptionWords + 3];
 };
 
 kel::Session* session = nullptr;
@@ -41,41 +46,59 @@ void tellReportedLine(kel::Interp& in) {
 }
 
 void runOnce(void* context) {
-    const RunRequest& request = *static_cast<const RunRequest*>(context);
+    RunRequest& request = *static_cast<RunRequest*>(context);
     kel::Session& s = kel::startSession(request.edition);
     session = &s;
+    kel::readCommandLine(s, request.argc, request.argv);
     s.interp.onReport = tellReportedLine;
-    if (request.seeded) s.interp.fixedSeed = request.seed;
-    if (lineBudget != 0) s.interp.lineBudget = lineBudget;
-    kel::runProgram(s.interp, kProgramName);
+    if (lineBudget != 0) {
+        // The fuzz targets' budget: the run stops where they stop, with no
+        // line about a limit.
+        s.interp.lineBudget = lineBudget;
+        kel::runProgram(s.interp, s.options.program);
+    } else {
+        kel::runSession(s);
+    }
     if (s.interp.budgetExhausted) lastRunEnd |= kEndedOnBudget;
     if (request.edition == kel::Edition::Kel) kel::writeEndBanner(s);
     kel::endProcess(s.console, 0);
 }
 
-// A fresh console and Interp for each run: nothing of the run before (the
-// cursor column, unread input, the skip memo) carries over.
+// A fresh console, Interp and options for each run: nothing of the run
+// before (the cursor column, unread input, the skip memo, a limit) carries
+// over.
 void resetSession() {
     if (session == nullptr) return;
     kel::releaseRun(session->interp);
     new (&session->console) kel::Console;
     new (&session->interp) kel::Interp;
+    new (&session->options) kel::RunOptions;
 }
 
 }  // namespace
 
 extern "C" {
 
-// One run of the program bytes; returns the exit status (0, 1 for kel-halt's
-// report, 255 after Stop, 2 after a platform failure).
-EMSCRIPTEN_KEEPALIVE int kel_run(int halt, const char* program, std::size_t size, int terminal,
-                                 int seeded, std::uint32_t seedLow, std::uint32_t seedHigh) {
+// One run of the program bytes, as `kel OPTIONS программа.kel` (or
+// kel-halt) runs a file: the options are words each ended by a NUL, as
+// argv holds them. Returns the exit status (0; 1 for kel-halt's report; 255
+// after Stop; 2 after a platform failure; a limit's or a bad command
+// line's).
+EMSCRIPTEN_KEEPALIVE int kel_run(int halt, const char* program, std::size_t size, int terminal, char* options,
+                                 std::size_t optionsSize) {
     resetSession();
     lastRunEnd = 0;
     kel::setConsoleIsTerminal(terminal != 0);
-    kel::offerProgramFile(kProgramName, program, size);
-    RunRequest request{halt != 0 ? kel::Edition::KelHalt : kel::Edition::Kel, seeded != 0,
-                       (std::uint64_t{seedHigh} << 32) | seedLow};
+    kel::offerProgramFile(programName, program, size);
+    RunRequest request{halt != 0 ? kel::Edition::KelHalt : kel::Edition::Kel, 0, {}};
+    request.argv[request.argc++] = kelName;
+    for (std::size_t at = 0; at < optionsSize && request.argc <= kMaxOptionWords;) {
+        request.argv[request.argc++] = options + at;
+        while (at < optionsSize && options[at] != '\0') ++at;
+        ++at;
+    }
+    request.argv[request.argc++] = programName;
+    request.argv[request.argc] = nullptr;
     int status = kel::runToEnd(runOnce, &request);
     kel::offerProgramFile(nullptr, nullptr, 0);
     resetSession();

@@ -23,7 +23,10 @@ export async function loadCore(dir) {
     wasmBinary: fs.readFileSync(path.resolve(dir, 'kel.wasm')),
     kelHost: {
       waitOutput: drain,
-      fail: (bytes) => host.err.push(Buffer.from(bytes)),
+      error: (bytes) => host.err.push(Buffer.from(bytes)),
+      armTimeLimit: () => {
+        throw new Error('no time limit under node: nothing runs beside the run to raise it');
+      },
       report: (lineNo) => host.reported.push(lineNo),
       read: (capacity) => {
         drain();
@@ -37,12 +40,12 @@ export async function loadCore(dir) {
   ring = ringViews(module.wasmMemory.buffer, module._kel_output_ring(), module._kel_output_ring_size());
   // One run: kel or kel-halt on the program bytes; what a process of the
   // native program would leave: status, standard output, standard error.
-  function run({ program, input = Buffer.alloc(0), halt = false, seed = null, terminal = false }) {
+  function run({ program, input = Buffer.alloc(0), halt = false, options = [], terminal = false }) {
     host.out = [];
     host.err = [];
     host.reported = [];
     host.input = Uint8Array.from(input);
-    const status = runCore(module, program, { halt, seed, terminal });
+    const status = runCore(module, program, { halt, options, terminal });
     drain();
     return { status, out: Buffer.concat(host.out), err: Buffer.concat(host.err), reported: host.reported };
   }

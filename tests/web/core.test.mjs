@@ -19,19 +19,19 @@ const core = await loadCore(wasmDir);
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'kel-web-'));
 process.on('exit', () => fs.rmSync(work, { recursive: true, force: true }));
 
-function native(binary, file, input) {
-  const r = spawnSync(path.join(nativeDir, binary), [file], { input, timeout: 20000 });
+function native(binary, options, file, input) {
+  const r = spawnSync(path.join(nativeDir, binary), [...options, file], { input, timeout: 20000 });
   return { status: r.status, out: r.stdout, err: r.stderr };
 }
 
-// Both programs on one program file and its input.
-function compare(label, program, input, seed = null) {
+// Both programs on one program file and its input, with the same options.
+function compare(label, program, input, options = []) {
   const file = path.join(work, 'program.kel');
   fs.writeFileSync(file, program);
   for (const halt of [false, true]) {
-    const wasm = core.run({ program, input, halt, seed });
+    const wasm = core.run({ program, input, halt, options });
     const binary = halt ? 'kel-halt' : 'kel';
-    const want = native(binary, file, input);
+    const want = native(binary, options, file, input);
     const what = `${label} (${binary})`;
     assert.equal(wasm.status, want.status, `${what}: status`);
     assert.equal(wasm.out.toString('latin1'), want.out.toString('latin1'), `${what}: output`);
@@ -54,18 +54,32 @@ test('every golden case runs as natively', () => {
   }
 });
 
-// A program that draws random numbers runs natively with a seed of the
-// clock: its output is compared with NAME.out, written with seed 1.
+// With the seed that NAME.out was written with, for the programs that draw
+// random numbers.
 test('every example runs with its input as natively', () => {
   for (const e of examples()) {
-    if (e.program.includes('rnd(')) {
-      const run = core.run({ program: e.program, input: e.input, seed: 1 });
-      assert.equal(run.out.toString(), e.output.toString(), `${e.name}: output with seed 1`);
-      assert.equal(run.status, 0);
-      continue;
+    for (const [how, program, input] of variants(e.program, e.input)) {
+      compare(`${e.name} as ${how}`, program, input, ['--seed', '1']);
     }
-    for (const [how, program, input] of variants(e.program, e.input)) compare(`${e.name} as ${how}`, program, input);
+    const run = core.run({ program: e.program, input: e.input, options: ['--seed', '1'] });
+    assert.equal(run.out.toString(), e.output.toString(), `${e.name}: its .out`);
   }
+});
+
+// The command line is the programs' own: options with their values, a bad
+// one refused, the limits and their lines.
+test('options given as on the command line act as natively', () => {
+  const loop = Buffer.from('нач\nx:=0\nпока x>=0\n  вывод(x)\n  x:=x+1\nкцикл\nкон\n');
+  const cases = [
+    [['--max-lines', '50'], loop],
+    [['--max-output', '100'], loop],
+    [['--trace'], Buffer.from('нач\nx:=2\ny$:="а"\nвывод(x,y$)\nкон\n')],
+    [['--hints'], Buffer.from('нач\nвывод(x)\nкон\n')],
+    [['--no-such-option'], loop],
+    [['--help'], loop],
+    [['--seed', '7'], Buffer.from('нач\nвывод(rnd(1000))\nкон\n')],
+  ];
+  for (const [options, program] of cases) compare(options.join(' '), program, Buffer.alloc(0), options);
 });
 
 test('a file reads into the editor as kel reads it', () => {

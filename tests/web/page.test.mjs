@@ -46,10 +46,10 @@ async function openPage(url = base) {
 
 const editorText = (page) => page.evaluate(() => window.kelEditor.state.doc.toString());
 // What kel wrote to its standard output: the console without the lines the
-// student typed and without a platform failure's line (standard error).
+// student typed and without what it wrote to standard error.
 const consoleOutput = (page) => page.$eval('#console', (pane) =>
   [...pane.childNodes].filter((n) => !(n.classList && (n.classList.contains('typed')
-    || n.classList.contains('failure') || n.id === 'typein')))
+    || n.classList.contains('stderr') || n.id === 'typein')))
     .map((n) => n.textContent).join(''));
 
 async function setProgram(page, text) {
@@ -170,12 +170,28 @@ test('the line a report names is marked in the editor', async () => {
   await page.close();
 });
 
+test('options of the command line: the time limit ends a loop, the trace shows', async () => {
+  const { page } = await openPage();
+  await setProgram(page, 'нач\nx:=0\nпока x>=0\n  x:=x+1\nкцикл\nкон\n');
+  await page.type('#options', '--time-limit 0.3');
+  const started = Date.now();
+  assert.equal(await runToEnd(page), 4);
+  assert.ok(Date.now() - started < 2000);
+  assert.equal(await consoleOutput(page), '---------\n');
+  assert.equal(await page.$eval('#console .stderr', (e) => e.textContent), 'kel: превышен лимит времени: 0.3 с\n');
+  await page.$eval('#options', (e) => { e.value = '--trace'; });
+  await setProgram(page, 'нач\nx:=2\nкон\n');
+  assert.equal(await runToEnd(page), 0);
+  assert.ok((await page.$$eval('#console .stderr', (es) => es.map((e) => e.textContent).join(''))).includes('x'));
+  await page.close();
+});
+
 test('a platform failure is reported on the page, and the next run works', async () => {
   const { page, problems } = await openPage();
   await setProgram(page, 'цикл\n[s$(0..255)]\nкцикл\n');
   assert.equal(await runToEnd(page), 2);
   assert.equal(await consoleOutput(page), '---------\n');
-  assert.match(await page.$eval('#console .failure', (e) => e.textContent), /^kel: не хватает памяти: .+\n$/);
+  assert.match(await page.$eval('#console .stderr', (e) => e.textContent), /^kel: не хватает памяти: .+\n$/);
   assert.match(await page.$eval('#status', (e) => e.textContent), /Сбой платформы/);
   await setProgram(page, 'нач\nвывод("дальше")\nкон\n');
   assert.equal(await runToEnd(page), 0);

@@ -4,17 +4,19 @@
 // The module's memory as it is now: it may have grown since the last call.
 const heap = (module) => new Uint8Array(module.wasmMemory.buffer);
 
-// One run of kel (halt false) or kel-halt on the program bytes; the console
-// is the page's terminal, or with terminal false a pipe in the program
-// file's encoding. seed: a decimal text or number, or null for the clock.
-// Returns the exit status.
-export function runCore(module, program, { halt = false, seed = null, terminal = true } = {}) {
+// One run of kel (halt false) or kel-halt on the program bytes, with the
+// options of its command line (words, as `kel --seed 7 --trace` takes
+// them); the console is the page's terminal, or with terminal false a pipe
+// in the program file's encoding. Returns the exit status.
+export function runCore(module, program, { halt = false, options = [], terminal = true } = {}) {
+  const words = new TextEncoder().encode(options.map((word) => `${word}\0`).join(''));
   const data = module._kel_alloc(program.length);
+  const wordsData = module._kel_alloc(words.length);
   heap(module).set(program, data);
-  const big = seed === null ? 0n : BigInt.asUintN(64, BigInt(seed));
-  const status = module._kel_run(halt ? 1 : 0, data, program.length, terminal ? 1 : 0, seed === null ? 0 : 1,
-    Number(big & 0xffffffffn), Number(big >> 32n));
+  heap(module).set(words, wordsData);
+  const status = module._kel_run(halt ? 1 : 0, data, program.length, terminal ? 1 : 0, wordsData, words.length);
   module._kel_free(data);
+  module._kel_free(wordsData);
   return status;
 }
 

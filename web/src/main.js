@@ -145,6 +145,10 @@ const statusText = {
   0: 'Программа завершена.',
   1: 'kel-halt остановился на ошибке (код 1).',
   2: 'Сбой платформы (код 2).',
+  3: 'Превышен лимит строк (код 3).',
+  4: 'Превышен лимит времени (код 4).',
+  5: 'Превышен лимит вывода (код 5).',
+  64: 'Неверные параметры (код 64).',
   255: 'Остановлено (код 255).',
 };
 
@@ -156,9 +160,18 @@ function onWorkerMessage(data) {
     if (data.line > 0) {
       editor.dispatch({ effects: EditorView.scrollIntoView(editor.state.doc.line(Math.min(data.line, editor.state.doc.lines)).from, { y: 'center' }) });
     }
-  } else if (data.type === 'fail') {
+  } else if (data.type === 'error') {
+    // Standard error: a platform failure's line, a limit's, hints, the trace.
     drain();
-    show(data.text, 'failure');
+    show(data.text, 'stderr');
+  } else if (data.type === 'timeLimit') {
+    // --time-limit: what the tick does natively, the page's timer does here.
+    const run = runNumber;
+    setTimeout(() => {
+      if (!running || run !== runNumber) return;
+      Atomics.store(stopFlag.words, data.reached >> 2, 2); // Limit::Time of interp/platform/diagnostics.h
+      stop();
+    }, data.ms);
   } else if (data.type === 'end') {
     drain();
     show(decoder.decode());
@@ -194,29 +207,35 @@ function setRunning(on) {
   if (on) typeIn.focus();
 }
 
+// The words of the options field, as a shell splits a simple command line.
+const optionWords = () => $('options').value.trim().split(/\s+/).filter(Boolean);
+
+let runNumber = 0;
 async function run() {
   if (running) return;
   await coreReady;
   running = true;
+  runNumber += 1;
   reportedLine = 0;
   clearConsole();
   editor.dispatch({ effects: markLine.of(0) });
   Atomics.store(channel.words, INPUT_STATE, INPUT_NONE);
   typedLines = [];
   const seedText = $('seed').value.trim();
-  const seed = /^\d+$/.test(seedText) ? seedText : null;
+  const options = [...(/^\d+$/.test(seedText) ? ['--seed', seedText] : []), ...optionWords()];
   setRunning(true);
   statusLine.textContent = 'Программа работает…';
   delete document.body.dataset.status;
   poll = setInterval(drain, 15);
   worker.postMessage({
     type: 'run', program: new TextEncoder().encode(editor.state.doc.toString()),
-    halt: $('edition').value === 'kel-halt', seed,
+    halt: $('edition').value === 'kel-halt', options,
   });
 }
 
 // Stop, as Ctrl-C at a terminal: the run notices it before its next line,
-// or at once while it waits for input.
+// or at once while it waits for input. (The time limit ends a run the same
+// way, with its reason set.)
 function stop() {
   if (!running || !stopFlag) return;
   Atomics.or(stopFlag.words, stopFlag.index, 1); // kInterruptDue of interp/platform/process.h
@@ -305,6 +324,7 @@ async function start() {
   }
   document.body.dataset.ready = '1';
   if (/^\d+$/.test(params.get('seed') ?? '')) $('seed').value = params.get('seed');
+  if (params.has('options')) $('options').value = params.get('options');
   const known = examples.some((e) => e.name === wanted);
   const example = known ? wanted : 'hello';
   $('examples').value = example;

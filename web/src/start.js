@@ -14,7 +14,7 @@ if (typeof SharedArrayBuffer === 'function' && self.crossOriginIsolated) {
   start.ready = new Promise((resolve, reject) => {
     start.worker.addEventListener('message', ({ data }) => {
       if (data.type === 'ready') resolve(data);
-      if (data.type === 'fail') reject(new Error(data.text));
+      if (data.type === 'error') reject(new Error(data.text));
     });
     start.worker.addEventListener('error', reject);
   });

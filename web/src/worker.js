@@ -15,7 +15,8 @@ let module = null;
 const kelHost = {
   // The ring is full: the page takes from it every few milliseconds.
   waitOutput: (read, seen) => Atomics.wait(new Int32Array(module.wasmMemory.buffer), read >> 2, seen | 0, 50),
-  fail: (bytes) => postMessage({ type: 'fail', text: new TextDecoder().decode(bytes) }),
+  error: (bytes) => postMessage({ type: 'error', text: new TextDecoder().decode(bytes) }),
+  armTimeLimit: (ms, reached) => postMessage({ type: 'timeLimit', ms, reached }),
   report: (line) => postMessage({ type: 'report', line }),
   // Bytes of typed lines, as many as fit; null when the input has ended;
   // -1 when Stop was pressed.
@@ -57,13 +58,13 @@ onmessage = async ({ data: message }) => {
     } else if (message.type === 'run') {
       const started = performance.now();
       pendingInput = new Uint8Array(0);
-      const status = runCore(module, message.program, { halt: message.halt, seed: message.seed });
+      const status = runCore(module, message.program, { halt: message.halt, options: message.options });
       postMessage({ type: 'end', status, ms: performance.now() - started });
     } else if (message.type === 'open') {
       postMessage({ type: 'opened', name: message.name, text: fileText(module, message.bytes) });
     }
   } catch (error) {
-    postMessage({ type: 'fail', text: `kel: ${error && error.message ? error.message : error}\n` });
+    postMessage({ type: 'error', text: `kel: ${error && error.message ? error.message : error}\n` });
     if (message.type === 'run') postMessage({ type: 'end', status: 2 });
   }
 };

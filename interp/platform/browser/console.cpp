@@ -6,6 +6,7 @@
 
 #include "platform/browser/host.h"
 #include "platform/device.h"
+#include "platform/diagnostics.h"
 #include "platform/process.h"
 
 namespace kel {
@@ -20,6 +21,17 @@ OutputRing ring;
 OutputRing& outputRing() { return ring; }
 
 void setConsoleIsTerminal(bool terminal) { consoleIsTerminal = terminal; }
+
+// Standard error is the page's terminal too, or a pipe with the console.
+void errorStreamWrite(const char* data, std::size_t size) {
+    if (size > 0) kel_host_error(data, size);
+}
+bool errorStreamIsTerminal() { return consoleIsTerminal; }
+
+// No tick on the page: the page's own timer raises the flag word.
+void armTimeLimit(std::uint64_t ms) {
+    kel_host_arm_time_limit(static_cast<double>(ms), &limitReached);
+}
 
 // The page's console is a terminal, so every write comes here at once; it
 // costs a copy, and waits only while the page has not taken enough of the
@@ -51,15 +63,16 @@ std::size_t deviceRead(Console& console, char* buffer, std::size_t capacity) {
     return static_cast<std::size_t>(n);
 }
 
-// The page shows and takes UTF-8, as a terminal in a UTF-8 locale does.
+// The page shows and takes UTF-8, as a terminal in a UTF-8 locale does; a
+// pipe takes it too until the program file decides.
 void openStandardConsole(Console& console) {
     console.localeEncoding = Encoding::Utf8;
     console.outFd = 1;
     console.outIsTerminal = consoleIsTerminal;
-    console.outEncoding = consoleIsTerminal ? Encoding::Utf8 : Encoding::Cp866;
+    console.outEncoding = Encoding::Utf8;
     console.inFd = 0;
     console.inIsTerminal = consoleIsTerminal;
-    console.inEncoding = consoleIsTerminal ? Encoding::Utf8 : Encoding::Cp866;
+    console.inEncoding = Encoding::Utf8;
 }
 
 }  // namespace kel

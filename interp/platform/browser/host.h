@@ -14,8 +14,13 @@ void kel_host_wait_output(const volatile std::uint32_t* read, std::uint32_t seen
 // Waits for typed input: the number of bytes put into buffer, 0 when the
 // input has ended, -1 when Stop was pressed while it waited.
 int kel_host_read(char* buffer, std::size_t capacity);
-// A platform failure's line, UTF-8, shown on the page beside the console.
-void kel_host_fail(const char* data, std::size_t size);
+// Bytes written to standard error (a platform failure's line, a limit's,
+// hints, the trace), shown on the page in the console pane apart from the
+// output.
+void kel_host_error(const char* data, std::size_t size);
+// The time limit: in `ms` milliseconds the page sets `reached` to
+// Limit::Time and kInterruptDue in the interrupt word, as a tick does.
+void kel_host_arm_time_limit(double ms, volatile int* reached);
 // The line a report names (0: none), for the editor to mark.
 void kel_host_report(std::uint32_t lineNo);
 // Milliseconds since 1970 with the fraction the page's clock gives.

@@ -9,6 +9,7 @@
 #include "platform/browser/host.h"
 #include "platform/console.h"
 #include "platform/cp866.h"
+#include "platform/diagnostics.h"
 
 namespace kel {
 
@@ -36,6 +37,8 @@ int runToEnd(void (*body)(void*), void* context) {
     std::jmp_buf* outer = runEnd;
     runEnd = &end;
     interruptFlag = 0;
+    limitReached = 0;
+    runLimits = RunLimits{};
     endStatus = 0;
     if (setjmp(end) == 0) body(context);
     runEnd = outer;
@@ -51,9 +54,15 @@ void installInterruptHandler() {}
 void setActiveConsole(Console* console) { activeConsole = console; }
 
 // Stop is pressed on the page, which echoes nothing itself: "^C" is written.
+// Or the time limit ran out: its line and status instead.
 void endOnInterrupt(Console& console) {
     interruptFlag = 0;
     consoleFlush(console);
+    const auto limit = static_cast<Limit>(limitReached);
+    if (limit != Limit::None) {
+        writeLimitLine(console, limit);
+        endRun(limitStatus(limit));
+    }
     consoleWrite(console, "^C");
     consoleLineEnd(console);
     consoleFlush(console);
@@ -71,7 +80,7 @@ void failPlatform(std::string_view what, int error) {
     if (console != nullptr && console->pending > 0) consoleFlush(*console);
     char line[512];
     std::size_t n = platformFailureLine(what, error, Encoding::Utf8, line, sizeof line);
-    kel_host_fail(line, n);
+    errorStreamWrite(line, n);
     endRun(kExitPlatformFailure);
 }
 
