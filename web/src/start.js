@@ -5,7 +5,7 @@ import { createChannel } from './channel.js';
 
 const params = new URLSearchParams(location.search);
 // A link can name the example, the seed and that it runs at once:
-// index.html?example=guess&seed=7&run
+// index.html?example=guess&seed=7&options=--trace&run
 const example = /^[a-z0-9_-]+$/.test(params.get('example') ?? '') ? params.get('example') : 'hello';
 const start = { params, example, exampleFile: fetch(`examples/${example}.kel`), examples: fetch('examples.json') };
 if (typeof SharedArrayBuffer === 'function' && self.crossOriginIsolated) {
