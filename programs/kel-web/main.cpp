@@ -83,12 +83,14 @@ extern "C" {
 // kel-halt) runs a file: the options are words each ended by a NUL, as
 // argv holds them. Returns the exit status (0; 1 for kel-halt's report; 255
 // after Stop; 2 after a platform failure; a limit's or a bad command
-// line's).
-EMSCRIPTEN_KEEPALIVE int kel_run(int halt, const char* program, std::size_t size, int terminal, char* options,
+// line's). console: 1 the page's terminal, 0 a pipe in a UTF-8 locale (as
+// the native programs run under the tests), 2 a pipe in a code page 866
+// locale (as the fuzz targets' console in memory starts).
+EMSCRIPTEN_KEEPALIVE int kel_run(int halt, const char* program, std::size_t size, int console, char* options,
                                  std::size_t optionsSize) {
     resetSession();
     lastRunEnd = 0;
-    kel::setConsoleIsTerminal(terminal != 0);
+    kel::setStandardStreams(console == 1, console == 2 ? kel::Encoding::Cp866 : kel::Encoding::Utf8);
     kel::offerProgramFile(programName, program, size);
     RunRequest request{halt != 0 ? kel::Edition::KelHalt : kel::Edition::Kel, 0, {}};
     request.argv[request.argc++] = kelName;

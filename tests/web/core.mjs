@@ -40,12 +40,12 @@ export async function loadCore(dir) {
   ring = ringViews(module.wasmMemory.buffer, module._kel_output_ring(), module._kel_output_ring_size());
   // One run: kel or kel-halt on the program bytes; what a process of the
   // native program would leave: status, standard output, standard error.
-  function run({ program, input = Buffer.alloc(0), halt = false, options = [], terminal = false }) {
+  function run({ program, input = Buffer.alloc(0), halt = false, options = [], console = 'pipe' }) {
     host.out = [];
     host.err = [];
     host.reported = [];
     host.input = Uint8Array.from(input);
-    const status = runCore(module, program, { halt, options, terminal });
+    const status = runCore(module, program, { halt, options, console });
     drain();
     return { status, out: Buffer.concat(host.out), err: Buffer.concat(host.err), reported: host.reported };
   }

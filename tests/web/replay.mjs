@@ -39,7 +39,8 @@ for (const name of fs.readdirSync(corpus).sort()) {
   }
   const halt = (flags & 1) !== 0;
   for (let round = 0; round < 2; ++round) {
-    const run = core.run({ program, input, halt, options: ['--seed', '1'] });
+    // The fuzz targets' console in memory starts in code page 866.
+    const run = core.run({ program, input, halt, options: ['--seed', '1'], console: 'pipe-866' });
     const end = core.module._kel_last_run_end();
     let output = run.out;
     // The fuzz target runs the core without the process around it: kel's

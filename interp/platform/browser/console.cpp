@@ -14,13 +14,17 @@ namespace kel {
 namespace {
 
 bool consoleIsTerminal = true;
+Encoding localeEncoding = Encoding::Utf8;
 OutputRing ring;
 
 }  // namespace
 
 OutputRing& outputRing() { return ring; }
 
-void setConsoleIsTerminal(bool terminal) { consoleIsTerminal = terminal; }
+void setStandardStreams(bool terminal, Encoding locale) {
+    consoleIsTerminal = terminal;
+    localeEncoding = locale;
+}
 
 // Standard error is the page's terminal too, or a pipe with the console.
 void errorStreamWrite(const char* data, std::size_t size) {
@@ -64,15 +68,15 @@ std::size_t deviceRead(Console& console, char* buffer, std::size_t capacity) {
 }
 
 // The page shows and takes UTF-8, as a terminal in a UTF-8 locale does; a
-// pipe takes it too until the program file decides.
+// pipe takes the locale's encoding too until the program file decides.
 void openStandardConsole(Console& console) {
-    console.localeEncoding = Encoding::Utf8;
+    console.localeEncoding = localeEncoding;
     console.outFd = 1;
     console.outIsTerminal = consoleIsTerminal;
-    console.outEncoding = Encoding::Utf8;
+    console.outEncoding = localeEncoding;
     console.inFd = 0;
     console.inIsTerminal = consoleIsTerminal;
-    console.inEncoding = Encoding::Utf8;
+    console.inEncoding = localeEncoding;
 }
 
 }  // namespace kel

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/console.h"
+
 extern "C" {
 // The console's output ring is full: waits a little for the page to take
 // from it (the page reads the ring in the shared memory itself). seen is
@@ -40,10 +42,13 @@ struct OutputRing {
 };
 OutputRing& outputRing();
 
-// Whether the console is the page's terminal (UTF-8, every write shown at
-// once) or a pipe that speaks the program file's encoding, as kel's output
-// into a file does (the tests that compare with the native programs).
-void setConsoleIsTerminal(bool terminal);
+// Whether the console is the page's terminal (every write shown at once)
+// or a pipe that speaks the program file's encoding, as kel's output into a
+// file does (the tests that compare with the native programs); and the
+// encoding of the "locale", which the page's terminal speaks and a pipe
+// starts with: UTF-8 on the page, code page 866 to match the console in
+// memory of the fuzz targets.
+void setStandardStreams(bool terminal, Encoding locale);
 
 // The one program file of a run: readProgramFile finds these bytes under
 // this name, and no other file.
