@@ -8,6 +8,7 @@
 #include <emscripten/emscripten.h>
 
 #include "driver/entry.h"
+#include "driver/file_encoding.h"
 #include "driver/run.h"
 #include "platform/browser/host.h"
 #include "platform/cp866.h"
@@ -123,12 +124,15 @@ EMSCRIPTEN_KEEPALIVE char* kel_alloc(std::size_t size) { return static_cast<char
 EMSCRIPTEN_KEEPALIVE void kel_free(char* data) { std::free(data); }
 
 // The text of a program file as kel reads it, for the editor, in UTF-8
-// with LF line ends: what comes before a Ctrl-Z, UTF-8 when the bytes are
-// valid UTF-8 with a non-ASCII character (its byte order mark dropped, a
+// with LF line ends: a Windows-1251 file turned into code page 866 as the
+// loader turns it; then what comes before a Ctrl-Z, UTF-8 when the bytes
+// are valid UTF-8 with a non-ASCII character (its byte order mark dropped, a
 // character without a code page 866 form shown as "?"), code page 866
-// otherwise; CR LF, CR and LF each end a line. out holds 3 * size bytes;
-// returns the length written.
+// otherwise; CR LF, CR and LF each end a line. The lines are not trimmed or
+// cut as the loader keeps them: the editor shows the file. out holds
+// 3 * size bytes; returns the length written.
 EMSCRIPTEN_KEEPALIVE std::size_t kel_file_text(char* bytes, std::size_t size, char* out) {
+    kel::examineProgramFile(bytes, size);
     std::string_view text(bytes, size);
     text = text.substr(0, text.find('\x1A'));
     if (kel::isUtf8WithNonAscii(text)) {

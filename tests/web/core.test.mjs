@@ -82,8 +82,14 @@ test('options given as on the command line act as natively', () => {
   for (const [options, program] of cases) compare(options.join(' '), program, Buffer.alloc(0), options);
 });
 
+// Windows-1251, from the decoder every JavaScript engine has for it.
+const cp1251Chars = new TextDecoder('windows-1251').decode(Uint8Array.from({ length: 256 }, (_, i) => i));
+const cp1251Bytes = new Map([...cp1251Chars].map((c, i) => [c, i]));
+const toCp1251 = (text) => Buffer.from([...text].map((c) => cp1251Bytes.get(c) ?? 0x3f));
+
 test('a file reads into the editor as kel reads it', () => {
   const cases = [
+    ['Windows-1251', toCp1251('алг тест\nнач\nвывод("Привет")\nкон\n'), 'алг тест\nнач\nвывод("Привет")\nкон\n'],
     ['code page 866 with CR LF', withCrLf(toCp866('алг тест\nнач\nвывод("Привет")\nкон\n')), 'алг тест\nнач\nвывод("Привет")\nкон\n'],
     ['UTF-8 with its byte order mark', Buffer.from('\uFEFFнач\r\nкон'), 'нач\nкон'],
     ['a lone CR ends a line', toCp866('нач\rкон\r'), 'нач\nкон\n'],
