@@ -200,6 +200,23 @@ test('a platform failure is reported on the page, and the next run works', async
   await page.close();
 });
 
+test('a run that fails outside kel gets the next run a fresh core', async () => {
+  const { page } = await openPage();
+  // A run whose call into the core throws, as a fault of the module would.
+  await page.evaluate(() => {
+    document.body.classList.add('running');
+    window.kelStart.core.worker.postMessage({ type: 'run', program: null, halt: false, options: [] });
+  });
+  await page.waitForSelector('body[data-status="2"]');
+  assert.match(await page.$eval('#console .stderr', (e) => e.textContent), /^kel: /);
+  await setProgram(page, 'нач\nвывод("снова")\nкон\n');
+  assert.equal(await runToEnd(page), 0);
+  assert.equal(await consoleOutput(page), '---------\nснова\n\nEnd of program\n');
+  // The second core came up for it.
+  assert.equal(await page.evaluate(() => performance.getEntriesByName('kel-core-ready').length), 2);
+  await page.close();
+});
+
 test('a code page 866 file opens as kel reads it, runs, and is saved as UTF-8', async () => {
   const { page } = await openPage();
   const text = 'алг проверка\nнач\nзапрос("Имя: ",s$)\nвывод("Привет, ",s$,"! ё Ё №")\nкон\n';

@@ -109,19 +109,27 @@ function clearConsole() {
 
 // --- The worker and a run ----------------------------------------------------
 
-const { worker } = window.kelStart;
-const channel = worker && channelViews(window.kelStart.channel);
+let worker = null;
+let channel = null;
 let stopFlag = null; // the word of the module's memory that Stop sets
 let outputRing = null; // the console's output in the module's memory
 let running = false;
 let typedLines = [];
 let poll = 0;
-const coreReady = window.kelStart.ready.then((data) => {
-  performance.mark('kel-core-ready');
-  stopFlag = { words: new Int32Array(data.memory), index: data.flag >> 2 };
-  outputRing = ringViews(data.memory, data.ring, data.ringSize);
-  worker.addEventListener('message', ({ data: message }) => onWorkerMessage(message));
-});
+let coreReady = Promise.reject(new Error('no shared memory'));
+coreReady.catch(() => {});
+// Takes over a worker that start.js started.
+function useCore(core) {
+  worker = core.worker;
+  channel = channelViews(core.channel);
+  coreReady = core.ready.then((data) => {
+    performance.mark('kel-core-ready');
+    stopFlag = { words: new Int32Array(data.memory), index: data.flag >> 2 };
+    outputRing = ringViews(data.memory, data.ring, data.ringSize);
+    worker.addEventListener('message', ({ data: message }) => onWorkerMessage(message));
+  });
+}
+if (window.kelStart.core) useCore(window.kelStart.core);
 
 function drain() {
   const bytes = takeOutput(outputRing);
@@ -180,6 +188,12 @@ function onWorkerMessage(data) {
     typedLines = [];
     delete document.body.dataset.waiting;
     setRunning(false);
+    // An exception that went through the core may have left it half way:
+    // the next run gets a fresh worker and module.
+    if (data.fresh) {
+      worker.terminate();
+      useCore(window.kelStart.startCore());
+    }
     statusLine.textContent = (statusText[data.status] ?? `Код завершения ${data.status}.`)
       + (reportedLine > 0 && data.status !== 255 ? ` Ошибка в строке ${reportedLine} отмечена в редакторе.` : '');
     document.body.dataset.runMs = data.ms.toFixed(1);

@@ -8,19 +8,22 @@ const params = new URLSearchParams(location.search);
 // index.html?example=guess&seed=7&options=--trace&run
 const example = /^[a-z0-9_-]+$/.test(params.get('example') ?? '') ? params.get('example') : 'hello';
 const start = { params, example, exampleFile: fetch(`examples/${example}.kel`), examples: fetch('examples.json') };
-if (typeof SharedArrayBuffer === 'function' && self.crossOriginIsolated) {
-  start.channel = createChannel();
-  start.worker = new Worker('worker.js');
-  start.ready = new Promise((resolve, reject) => {
-    start.worker.addEventListener('message', ({ data }) => {
+// The worker with a fresh instance of the core; main.js starts another the
+// same way when a run has left the one before in doubt.
+function startCore() {
+  const core = { channel: createChannel(), worker: new Worker('worker.js') };
+  core.ready = new Promise((resolve, reject) => {
+    core.worker.addEventListener('message', ({ data }) => {
       if (data.type === 'ready') resolve(data);
       if (data.type === 'error') reject(new Error(data.text));
     });
-    start.worker.addEventListener('error', reject);
+    core.worker.addEventListener('error', reject);
   });
-  start.worker.postMessage({ type: 'start', channel: start.channel, core: new URL('kel.js', location.href).href });
-} else {
-  start.ready = Promise.reject(new Error('no shared memory'));
-  start.ready.catch(() => {});
+  core.worker.postMessage({ type: 'start', channel: core.channel, core: new URL('kel.js', location.href).href });
+  return core;
+}
+if (typeof SharedArrayBuffer === 'function' && self.crossOriginIsolated) {
+  start.startCore = startCore;
+  start.core = startCore();
 }
 window.kelStart = start;

@@ -64,7 +64,9 @@ onmessage = async ({ data: message }) => {
       postMessage({ type: 'opened', name: message.name, text: fileText(module, message.bytes) });
     }
   } catch (error) {
+    // Not a run's end that kel knows (a fault of the module, or of the
+    // worker): reported as a platform failure, and the page starts afresh.
     postMessage({ type: 'error', text: `kel: ${error && error.message ? error.message : error}\n` });
-    if (message.type === 'run') postMessage({ type: 'end', status: 2 });
+    if (message.type === 'run') postMessage({ type: 'end', status: 2, ms: 0, fresh: true });
   }
 };
