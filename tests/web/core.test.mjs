@@ -1,7 +1,9 @@
 // The WebAssembly core under node against the native kel and kel-halt:
 // every golden case of tests/e2e and every example with its input, as a
 // UTF-8 file with LF and as a code page 866 file with CR LF, must give the
-// same standard output, standard error and exit status, byte for byte.
+// same standard output, standard error and exit status, byte for byte; so
+// must the options of the command line. And the module's own parts: the
+// editor's reading of files, runs after a report and after memory ran out.
 //   node --test tests/web/core.test.mjs   (KEL_WASM_DIR, KEL_NATIVE_DIR)
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';

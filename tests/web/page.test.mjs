@@ -1,8 +1,9 @@
 // The built page in headless Chromium, used as a student uses it: each
 // example picked from the menu and run, its answers typed at its prompts,
-// the console compared with NAME.out; Stop on a loop that never ends; the
-// line of an error marked in the editor; a platform failure; a code page
-// 866 file opened; the page on a host that sends no isolation headers, and
+// the console compared with NAME.out; Stop on a loop that never ends;
+// options of the command line; the line of an error marked in the editor; a
+// platform failure; a fresh core after a fault; a code page 866 file opened
+// and saved; the page on a host that sends no isolation headers, and
 // offline.
 //   node --test tests/web/page.test.mjs   (KEL_WEB_DIR, CHROMIUM)
 import assert from 'node:assert/strict';
