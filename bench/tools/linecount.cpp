@@ -35,15 +35,13 @@ int main(int argc, char** argv) {
     in.currentBlockIndex = 0;
     in.lineNo = 1;
     in.showLineNo = true;
+    in.lineForms = static_cast<LineForm**>(std::calloc(in.lineCount + 1, sizeof(LineForm*)));
 
     const std::string_view endLoop = keyword(Statement::EndLoop);
     unsigned long long lines = 0;
     do {
-        fetchLine(in, in.lineNo);
-        if (in.errorRaised) break;
-        in.freshLine = true;
         ++lines;
-        std::string_view text = in.lineText.view();
+        std::string_view text = lineText(in, in.lineNo);
         bool isEndLoop = text == endLoop || (startsWith(text, endLoop) && text[endLoop.size()] == ' ');
         if (isEndLoop && in.controlTop != nullptr &&
             (in.controlTop->kind == ControlKind::WhileLoop || in.controlTop->kind == ControlKind::CountedLoop)) {

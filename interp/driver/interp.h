@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "driver/arena.h"
 #include "driver/text.h"
 #include "expr/number.h"
 
@@ -16,6 +17,7 @@ struct NumVar;
 struct StrVar;
 struct NumArray;
 struct StrArray;
+struct LineForm;
 
 using ProgramLine = LineText;
 
@@ -44,16 +46,14 @@ enum class Edition : std::uint8_t {
     KelHalt,  // ends at the first error with status 1; tests the limit first
 };
 
-// Where a forward skip over a block ended, for a skip from the same line
-// met again: the program text does not change while it runs, so the same
-// skip always ends on the same line.
-struct SkipMemo {
-    std::uint32_t from = 0;  // the line the skip began on; 0: empty
-    std::uint32_t to = 0;
-    std::uint8_t kind = 0;   // which closers and whether "иначе" stops it
-    bool atElse = false;     // it stopped at an "иначе"
-};
-inline constexpr unsigned kSkipMemoSlots = 64;
+// Whether every line is analysed afresh each time it runs instead of
+// keeping its form: the default of the build (KEL_FRESH_ANALYSIS), which
+// tests may change per run.
+#ifdef KEL_FRESH_ANALYSIS
+inline constexpr bool kFreshAnalysisDefault = true;
+#else
+inline constexpr bool kFreshAnalysisDefault = false;
+#endif
 
 struct Interp {
     bool errorRaised = false;
@@ -66,12 +66,15 @@ struct Interp {
     std::uint32_t currentBlockIndex = 0;
 
     std::uint32_t lineNo = 0;
-    LineText lineText;
-    bool freshLine = false;
-    LineText headWord;
 
-    ExprKind operandKind = ExprKind::NumericValue;
-    std::int32_t elementIndex = 0;
+    // The executable form of each line (index: the line number), built on
+    // the line's first run; the forms live in `forms`. With freshAnalysis
+    // none is kept: each run of a line builds its form in `scratchForms`,
+    // emptied after every line.
+    LineForm** lineForms = nullptr;
+    FormArena forms;
+    FormArena scratchForms;
+    bool freshAnalysis = kFreshAnalysisDefault;
 
     // The four stores, newest record first.
     NumVar* numVars = nullptr;
@@ -88,7 +91,9 @@ struct Interp {
     // again and again allocate nothing.
     ControlFrame* spareFrames = nullptr;
     NestMark* spareMarks = nullptr;
-    SkipMemo skipMemo[kSkipMemoSlots];
+    // Arrays declared so far: a form that found an array keeps it while no
+    // other has been declared (a newer one of the same name would hide it).
+    std::uint32_t arrayDeclarations = 0;
 
     // Around the run.
     Console* console = nullptr;

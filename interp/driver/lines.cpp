@@ -69,11 +69,7 @@ Encoding loadProgram(Interp& in, char* bytes, std::size_t size) {
     return encoding;
 }
 
-void fetchLine(Interp& in, std::uint32_t n) {
-    if (n > in.lineCount || n == 0) {
-        reportError(in, Message::SystemError);
-        return;
-    }
+std::string_view lineText(Interp& in, std::uint32_t n) {
     std::uint32_t target = (n - 1) / kLinesPerBlock;
     while (in.currentBlockIndex < target) {
         in.currentBlock = in.currentBlock->next;
@@ -83,9 +79,7 @@ void fetchLine(Interp& in, std::uint32_t n) {
         in.currentBlock = in.currentBlock->prev;
         --in.currentBlockIndex;
     }
-    in.lineNo = n;
-    in.lineText = in.currentBlock->lines[(n - 1) % kLinesPerBlock];
-    in.freshLine = false;
+    return in.currentBlock->lines[(n - 1) % kLinesPerBlock].view();
 }
 
 void releaseProgram(Interp& in) {
@@ -96,7 +90,6 @@ void releaseProgram(Interp& in) {
         block = next;
     }
     in.firstBlock = nullptr;
-    for (SkipMemo& memo : in.skipMemo) memo = SkipMemo{};
     in.currentBlock = nullptr;
     in.currentBlockIndex = 0;
     in.lineCount = 0;

@@ -17,9 +17,9 @@ namespace kel {
 // (in place); the result tells which encoding the file had.
 Encoding loadProgram(Interp& in, char* bytes, std::size_t size);
 
-// Makes line n the current line (lineNo, lineText; clears freshLine), or
-// reports "Системная ошибка" when the program has no line n.
-void fetchLine(Interp& in, std::uint32_t n);
+// The text of line n (1 <= n <= lineCount) where it stands in the store,
+// the store's cursor moved to it.
+std::string_view lineText(Interp& in, std::uint32_t n);
 
 void releaseProgram(Interp& in);
 

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "driver/interp.h"
+#include "driver/messages.h"
 
 namespace kel {
 
@@ -64,8 +65,21 @@ bool checkNameLength(Interp& in, std::string_view nameAsWritten);
 NumVar* createNumVar(Interp& in, std::string_view name);
 StrVar* createStrVar(Interp& in, std::string_view name);
 
-// Executes a declaration "[name(lo..hi)]" or "[name$(lo..hi)]".
-void declareArray(Interp& in, LineText& text);
+// A declaration "[name(lo..hi)]" or "[name$(lo..hi)]" as its text gives it:
+// the array it creates, or what it reports.
+struct ArrayDeclaration {
+    bool reports;
+    Message report;
+    std::string_view detail;  // the name, for a name too long
+    std::string_view name;    // without the "$"
+    bool string;
+    std::uint8_t low;
+    std::uint8_t high;
+};
+ArrayDeclaration analyseDeclaration(std::string_view text);
+
+// Executes the declaration: a new array of that name heads its list.
+void declareArray(Interp& in, const ArrayDeclaration& declaration);
 
 void releaseStores(Interp& in);
 

@@ -44,15 +44,18 @@ TEST(ProgramStore, FetchWalksTheBlocksFromTheLastFetch) {
         ASSERT_EQ(run.interp.lineCount, static_cast<std::uint32_t>(lines));
         run.interp.currentBlock = run.interp.firstBlock;
         for (std::uint32_t n : {static_cast<std::uint32_t>(lines), 1u, static_cast<std::uint32_t>(lines), 2u}) {
-            fetchLine(run.interp, n);
-            EXPECT_EQ(run.interp.lineText.view(), "line" + std::to_string(n));
+            EXPECT_EQ(lineText(run.interp, n), "line" + std::to_string(n));
             EXPECT_EQ(run.interp.currentBlockIndex, (n - 1) / kLinesPerBlock);
         }
-        run.interp.showLineNo = true;
-        fetchLine(run.interp, lines + 1);
-        EXPECT_EQ(run.interp.lineNo, 2u);  // unchanged by the failed fetch
-        EXPECT_EQ(run.outputUtf8(), "Ошибка в строке 2: Системная ошибка\n");
     }
+}
+
+TEST(ProgramStore, ASkipOrARunPastTheLastLineIsASystemError) {
+    const ProgramCase cases[] = {
+        {"если 0 то\nx:=1\n", "Ошибка в строке 2: Системная ошибка\n"},
+        {"", "Ошибка в строке 1: Системная ошибка\n"},
+    };
+    expectSameOutputTwice(cases);
 }
 
 TEST(ProgramStore, LineNumbersGoBeyond65535) {

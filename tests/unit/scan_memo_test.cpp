@@ -31,23 +31,6 @@ Outcome search(const std::string& textUtf8) {
     return {position, fromCp866(std::string(text.view())), run.outputUtf8()};
 }
 
-TEST(MemoKey, TextsThatDifferInAnyOneByteAreNotTheSame) {
-    // The memos take a text for one met before only when sameBytes says so.
-    std::string base;
-    for (std::size_t i = 0; i < kLineMax; ++i) base += static_cast<char>('a' + i % 26);
-    for (std::size_t n = 0; n <= kLineMax; ++n) {
-        std::string text = base.substr(0, n);
-        ASSERT_TRUE(sameBytes(text.data(), text)) << n;
-        std::string copy = text;
-        EXPECT_EQ(textHash(copy), textHash(text)) << n;
-        for (std::size_t at = 0; at < n; ++at) {
-            std::string other = text;
-            other[at] = '+';
-            EXPECT_FALSE(sameBytes(other.data(), text)) << n << " " << at;
-        }
-    }
-}
-
 TEST(SplitMemo, ATextMetAgainBehavesAsSearchedAfresh) {
     const std::vector<std::string> texts = {
         "a-b", "a+b", "a-c", "(a+b)", "((5))", "(1+2)*3", "(a)(b)", "a)+b", "((a)",
