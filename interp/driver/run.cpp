@@ -296,11 +296,15 @@ LineForm* buildLine(FormArena& arena, std::string_view line) {
     return form;
 }
 
-LineForm& formOf(Interp& in, std::uint32_t n) {
+[[gnu::noinline]] LineForm& buildForm(Interp& in, std::uint32_t n) {
     if (in.freshAnalysis) return *buildLine(in.scratchForms, lineText(in, n));
-    LineForm*& kept = in.lineForms[n];
-    if (kept == nullptr) kept = buildLine(in.forms, lineText(in, n));
-    return *kept;
+    return *(in.lineForms[n] = buildLine(in.forms, lineText(in, n)));
+}
+
+// With freshAnalysis no form is kept, so every run of a line builds one.
+inline LineForm& formOf(Interp& in, std::uint32_t n) {
+    if (LineForm* kept = in.lineForms[n]) [[likely]] return *kept;
+    return buildForm(in, n);
 }
 
 void runAssignment(Interp& in, AssignForm& form) {

@@ -19,6 +19,7 @@
 #include "driver/messages.h"
 #include "driver/report.h"
 #include "expr/scan.h"
+#include "store/store.h"
 
 namespace kel {
 
@@ -80,7 +81,8 @@ NumForm* buildNumber(FormBuilder& b, std::string_view text);
 StrForm* buildString(FormBuilder& b, std::string_view text);
 
 // The value of a numeric expression; after a report it is meaningless.
-Number evalNumber(Interp& in, NumForm& form);
+inline Number evalNumber(Interp& in, NumForm& form);
+Number computeNumber(Interp& in, NumForm& form);  // the whole way
 // The value of a string expression (quoted texts, string variables and
 // elements, "подстр" calls, joined by "+"), at most 255 characters.
 void evalString(Interp& in, StrForm& form, StringValue& result);
@@ -120,6 +122,13 @@ struct NumForm {
     StrForm* leftText;  // also the text of "длина"
     StrForm* rightText;
 };
+
+// A written number and a variable found before are read in place.
+inline Number evalNumber(Interp& in, NumForm& form) {
+    if (form.step == NumStep::Variable && form.var != nullptr) return form.var->value;
+    if (form.step == NumStep::Constant) return form.value;
+    return computeNumber(in, form);
+}
 
 // The truncation of an index, shared by the classification.
 std::int32_t indexValue(Interp& in, NumForm& form);

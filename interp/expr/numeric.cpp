@@ -326,7 +326,7 @@ NumForm* buildNumber(FormBuilder& b, std::string_view text) {
     return form;
 }
 
-Number evalNumber(Interp& in, NumForm& form) {
+Number computeNumber(Interp& in, NumForm& form) {
     switch (form.step) {
         case NumStep::Constant: return form.value;
         case NumStep::Variable:

@@ -20,7 +20,7 @@ bool indexInBounds(Interp& in, const Array& array, std::int32_t index) {
 
 }  // namespace
 
-void storeNumber(Interp& in, ExprKind kind, StoreTarget& target, std::int32_t index, Number value) {
+void storeNumberWhole(Interp& in, ExprKind kind, StoreTarget& target, std::int32_t index, Number value) {
     switch (kind) {
         case ExprKind::NumericValue: {
             if (target.numVar == nullptr) {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "driver/interp.h"
+#include "store/store.h"
 
 namespace kel {
 
@@ -26,7 +27,15 @@ struct StoreTarget {
 inline StoreTarget storeTarget(std::string_view name) { return {name, nullptr, nullptr, nullptr, nullptr, 0}; }
 
 // kind: what the classification found; index: the element's, evaluated.
-void storeNumber(Interp& in, ExprKind kind, StoreTarget& target, std::int32_t index, Number value);
+void storeNumberWhole(Interp& in, ExprKind kind, StoreTarget& target, std::int32_t index, Number value);
+// The same, a variable found before stored into in place.
+inline void storeNumber(Interp& in, ExprKind kind, StoreTarget& target, std::int32_t index, Number value) {
+    if (kind == ExprKind::NumericValue && target.numVar != nullptr) {
+        target.numVar->value = value;
+        return;
+    }
+    storeNumberWhole(in, kind, target, index, value);
+}
 void storeString(Interp& in, ExprKind kind, StoreTarget& target, std::int32_t index, std::string_view value);
 
 }  // namespace kel
