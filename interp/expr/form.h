@@ -104,7 +104,7 @@ enum class NumStep : std::uint8_t {
 struct NumForm {
     NumStep step;
     Operator op;
-    std::uint8_t function;
+    Function function;
     bool conjunction;  // Logical: "и", else "или"
     Message report;
     // An operator's left operand is classified first; kept only when that

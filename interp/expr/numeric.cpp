@@ -13,8 +13,6 @@ namespace kel {
 
 namespace {
 
-enum class Function { Sin, Cos, Tg, Sign, Int, Sqr, Ln, Exp, Rnd, None };
-
 constexpr double kRandomScale = 65536.0;
 
 // A result that left the range of Number is reported as an overflow.
@@ -83,7 +81,6 @@ Number applyFunction(Interp& in, Function f, Number x) {
             if (in.errorRaised) return {};
             return product / Number(kRandomScale);
         }
-        case Function::None: break;
     }
     return {};
 }
@@ -151,7 +148,7 @@ void buildOperand(FormBuilder& b, NumForm& form, std::string_view text, const Ex
             return;
         case OperandForm::Call:
             form.left = buildNumber(b, text.substr(open + 1, text.size() - open - 2));
-            if (analysis.function != kNoFunction) {
+            if (analysis.builtIn) {
                 form.step = NumStep::Function;
                 form.function = analysis.function;
             } else {
@@ -357,7 +354,7 @@ Number computeNumber(Interp& in, NumForm& form) {
         case NumStep::Function: {
             Number argument = evalNumber(in, *form.left);
             if (in.errorRaised) return {};
-            return applyFunction(in, static_cast<Function>(form.function), argument);
+            return applyFunction(in, form.function, argument);
         }
         case NumStep::StringComparison: return evalStringComparison(in, form);
         case NumStep::Logical: return evalLogical(in, form);

@@ -152,9 +152,10 @@ void findOperandForm(std::string_view text, ExprAnalysis& split) {
         split.operand = !closes ? OperandForm::Variable : hasOpen ? OperandForm::Call : OperandForm::MissingOpenParen;
         if (split.operand == OperandForm::Call) {
             std::string_view name = text.substr(0, findChar(text, '('));
-            for (unsigned i = 0; i < std::size(functionNames); ++i) {
-                if (name == functionNames[i]) {
-                    split.function = static_cast<std::uint8_t>(i);
+            for (const FunctionName& f : functionNames) {
+                if (name == f.name) {
+                    split.builtIn = true;
+                    split.function = f.function;
                     break;
                 }
             }

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "driver/interp.h"
+#include "driver/keywords.h"
 
 namespace kel {
 
@@ -55,8 +56,6 @@ enum class OperandForm : std::uint8_t {
     BadNumber, // a digit first, but not a number parseNumber accepts
 };
 
-inline constexpr std::uint8_t kNoFunction = 0xFF;
-
 // The analysis of an expression text, a pure function of the text: where it
 // divides and at which operator, how many enclosing pairs of parentheses are
 // to be removed from it (the positions refer to the text without them), and
@@ -71,7 +70,8 @@ struct ExprAnalysis {
     LeadForm lead = LeadForm::SyntaxError;
     OperandForm operand = OperandForm::SyntaxError;  // with no split
     std::uint8_t open = 0;  // the first "(" of the text, for elements, Length and Call
-    std::uint8_t function = kNoFunction;  // Call: the number in functionNames
+    bool builtIn = false;               // Call: a built-in function
+    Function function = Function::Sin;  // which one
     // An element: whether its leading part is one reference, the ")" ending
     // it closing the first "(".
     bool singleReference = false;

@@ -46,7 +46,7 @@ Vocabulary interpreterWords() {
         v.remarkers.insert(word(keyword(s)));
     }
     for (std::string_view p : procedureNames) v.procedures.insert(word(p));
-    for (std::string_view f : functionNames) v.functions.insert(word(f));
+    for (const FunctionName& f : functionNames) v.functions.insert(word(f.name));
     v.functions.insert(word(kLengthName));
     v.functions.insert(word(kSubstringName));
     v.logical = {word(kAndWord), word(kOrWord)};
