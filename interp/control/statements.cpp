@@ -107,6 +107,24 @@ void countedLoopStatement(Interp& in, CountedLoopForm& form, bool reentry, SkipE
         if (in.errorRaised) return;
         storeNumber(in, form.target.kind, form.store, index, first);
         if (in.errorRaised) return;
+    } else if (form.variable->step == NumStep::Variable && form.variable->var != nullptr &&
+               form.store.numVar == form.variable->var && form.target.kind == ExprKind::NumericValue &&
+               !form.target.reports) {
+        // A variable whose record both forms have found: read, advanced and
+        // stored in place; reading it again gives what was stored, since no
+        // evaluation of the limit stores anything.
+        NumVar& counter = *form.variable->var;
+        Number advanced = counter.value + step;
+        if (isOverflow(advanced)) {
+            reportError(in, Message::Overflow);
+            return;
+        }
+        counter.value = advanced;
+        Number limit = evalNumber(in, *form.limit);
+        if (in.errorRaised) return;
+        bool finished = step > Number(0) ? advanced > limit : advanced < limit;
+        if (finished) skipBlock(in, false, false, skip);
+        return;
     } else {
         Number current = evalNumber(in, *form.variable);
         if (in.errorRaised) return;

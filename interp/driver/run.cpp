@@ -307,7 +307,31 @@ inline LineForm& formOf(Interp& in, std::uint32_t n) {
     return buildForm(in, n);
 }
 
-void runAssignment(Interp& in, AssignForm& form) {
+void runLine(Interp& in, LineForm& form, bool reentry);
+
+// Each statement is a call of its own, so that the dispatch in runLine keeps
+// no frame.
+[[gnu::noinline]] void runReport(Interp& in, LineForm& form, bool) { reportError(in, form.report, form.detail); }
+[[gnu::noinline]] void runDeclare(Interp& in, LineForm& form, bool) { declareArray(in, *form.declaration); }
+[[gnu::noinline]] void runIf(Interp& in, LineForm& form, bool) { ifStatement(in, *form.condition, form.skip); }
+[[gnu::noinline]] void runElse(Interp& in, LineForm& form, bool) { elseStatement(in, form.skip); }
+[[gnu::noinline]] void runEndIf(Interp& in, LineForm&, bool) { endIfStatement(in); }
+[[gnu::noinline]] void runWhile(Interp& in, LineForm& form, bool reentry) {
+    whileStatement(in, *form.condition, reentry, form.skip);
+}
+[[gnu::noinline]] void runPlainLoop(Interp& in, LineForm&, bool) { plainLoopStatement(in); }
+[[gnu::noinline]] void runCountedLoop(Interp& in, LineForm& form, bool reentry) {
+    countedLoopStatement(in, *form.countedLoop, reentry, form.skip);
+}
+[[gnu::noinline]] void runEndLoop(Interp& in, LineForm&, bool) {
+    if (endLoopStatement(in)) runLine(in, formOf(in, in.lineNo), true);
+}
+[[gnu::noinline]] void runExitWhen(Interp& in, LineForm& form, bool) { exitWhenStatement(in, *form.condition, form.skip); }
+[[gnu::noinline]] void runOutput(Interp& in, LineForm& form, bool) { outputStatement(in, *form.output); }
+[[gnu::noinline]] void runInput(Interp& in, LineForm& form, bool) { inputStatement(in, *form.input); }
+
+[[gnu::noinline]] void runAssignment(Interp& in, LineForm& line, bool) {
+    AssignForm& form = *line.assign;
     classify(in, form.target);
     if (in.errorRaised) return;
     if (form.string) {
@@ -331,21 +355,19 @@ void runAssignment(Interp& in, AssignForm& form) {
 void runLine(Interp& in, LineForm& form, bool reentry) {
     switch (form.step) {
         case LineStep::Nothing: return;
-        case LineStep::Report: reportError(in, form.report, form.detail); return;
-        case LineStep::Declare: declareArray(in, *form.declaration); return;
-        case LineStep::If: ifStatement(in, *form.condition, form.skip); return;
-        case LineStep::Else: elseStatement(in, form.skip); return;
-        case LineStep::EndIf: endIfStatement(in); return;
-        case LineStep::While: whileStatement(in, *form.condition, reentry, form.skip); return;
-        case LineStep::PlainLoop: plainLoopStatement(in); return;
-        case LineStep::CountedLoop: countedLoopStatement(in, *form.countedLoop, reentry, form.skip); return;
-        case LineStep::EndLoop:
-            if (endLoopStatement(in)) runLine(in, formOf(in, in.lineNo), true);
-            return;
-        case LineStep::ExitWhen: exitWhenStatement(in, *form.condition, form.skip); return;
-        case LineStep::Output: outputStatement(in, *form.output); return;
-        case LineStep::Input: inputStatement(in, *form.input); return;
-        case LineStep::Assign: runAssignment(in, *form.assign); return;
+        case LineStep::Report: return runReport(in, form, reentry);
+        case LineStep::Declare: return runDeclare(in, form, reentry);
+        case LineStep::If: return runIf(in, form, reentry);
+        case LineStep::Else: return runElse(in, form, reentry);
+        case LineStep::EndIf: return runEndIf(in, form, reentry);
+        case LineStep::While: return runWhile(in, form, reentry);
+        case LineStep::PlainLoop: return runPlainLoop(in, form, reentry);
+        case LineStep::CountedLoop: return runCountedLoop(in, form, reentry);
+        case LineStep::EndLoop: return runEndLoop(in, form, reentry);
+        case LineStep::ExitWhen: return runExitWhen(in, form, reentry);
+        case LineStep::Output: return runOutput(in, form, reentry);
+        case LineStep::Input: return runInput(in, form, reentry);
+        case LineStep::Assign: return runAssignment(in, form, reentry);
     }
 }
 

@@ -96,7 +96,12 @@ enum class NumStep : std::uint8_t {
     Negate,
     Function,          // a built-in function of the argument form
     Element,           // an array element, the index the argument form
-    Arithmetic,        // an operator or comparison of two numeric forms
+    // An operator of two numeric forms, one step each for the commonest.
+    Sum,
+    Difference,
+    Product,
+    Comparison,        // op tells which
+    Arithmetic,        // "/" and "^"
     StringComparison,  // a comparison (or another operator, which reports) of two string forms
     Logical,           // "и" / "или"; without operands a syntax error
 };
@@ -123,6 +128,9 @@ struct NumForm {
     StrForm* rightText;
 };
 
+// The value of an index, cut to a whole number (0 after a report).
+inline std::int32_t indexValue(Interp& in, NumForm& form);
+
 // A written number and a variable found before are read in place.
 inline Number evalNumber(Interp& in, NumForm& form) {
     if (form.step == NumStep::Variable && form.var != nullptr) return form.var->value;
@@ -130,8 +138,12 @@ inline Number evalNumber(Interp& in, NumForm& form) {
     return computeNumber(in, form);
 }
 
-// The truncation of an index, shared by the classification.
-std::int32_t indexValue(Interp& in, NumForm& form);
+
+inline std::int32_t indexValue(Interp& in, NumForm& form) {
+    Number index = evalNumber(in, form);
+    if (in.errorRaised) return 0;
+    return truncateNumber(index);
+}
 
 inline std::int32_t classify(Interp& in, const ClassForm& form) {
     if (form.reports) {

@@ -204,24 +204,61 @@ void buildOperator(FormBuilder& b, NumForm& form, std::string_view text, const E
         buildLogical(b, form, text, p);
         return;
     }
-    form.step = NumStep::Arithmetic;
+    switch (op) {
+        case Operator::Plus: form.step = NumStep::Sum; break;
+        case Operator::Minus: form.step = NumStep::Difference; break;
+        case Operator::Times: form.step = NumStep::Product; break;
+        case Operator::Divide:
+        case Operator::Power:
+        case Operator::None:
+        case Operator::Logical: form.step = NumStep::Arithmetic; break;
+        default: form.step = NumStep::Comparison; break;
+    }
     form.left = buildNumber(b, left);
     form.right = buildNumber(b, right);
 }
 
-Number evalArithmetic(Interp& in, NumForm& form) {
+// The operands of an operator, each evaluated in turn after the left
+// operand's classification; false after a report.
+[[gnu::always_inline]] inline bool operands(Interp& in, NumForm& form, Number& l, Number& r) {
     if (form.lead != nullptr) {
         classify(in, *form.lead);
-        if (in.errorRaised) return {};
+        if (in.errorRaised) return false;
     }
-    Number l = evalNumber(in, *form.left);
-    if (in.errorRaised) return {};
-    Number r = evalNumber(in, *form.right);
-    if (in.errorRaised) return {};
+    l = evalNumber(in, *form.left);
+    if (in.errorRaised) return false;
+    r = evalNumber(in, *form.right);
+    return !in.errorRaised;
+}
+
+[[gnu::noinline]] Number evalSum(Interp& in, NumForm& form) {
+    Number l, r;
+    if (!operands(in, form, l, r)) return {};
+    return checked(in, l + r);
+}
+
+[[gnu::noinline]] Number evalDifference(Interp& in, NumForm& form) {
+    Number l, r;
+    if (!operands(in, form, l, r)) return {};
+    return checked(in, l - r);
+}
+
+[[gnu::noinline]] Number evalProduct(Interp& in, NumForm& form) {
+    Number l, r;
+    if (!operands(in, form, l, r)) return {};
+    return checked(in, l * r);
+}
+
+[[gnu::noinline]] Number evalComparison(Interp& in, NumForm& form) {
+    Number l, r;
+    if (!operands(in, form, l, r)) return {};
+    return Number(compare(form.op, l, r) ? 1.0 : 0.0);
+}
+
+[[gnu::noinline]] Number evalArithmetic(Interp& in, NumForm& form) {
+    Number l, r;
+    if (!operands(in, form, l, r)) return {};
     switch (form.op) {
-        case Operator::Plus: return checked(in, l + r);
-        case Operator::Minus: return checked(in, l - r);
-        case Operator::Times: return checked(in, l * r);
         case Operator::Divide:
             if (r == Number(0)) {
                 reportError(in, Message::DivisionByZero);
@@ -229,13 +266,11 @@ Number evalArithmetic(Interp& in, NumForm& form) {
             }
             return checked(in, l / r);
         case Operator::Power: return power(in, l, r);
-        case Operator::None:
-        case Operator::Logical: return {};
-        default: return Number(compare(form.op, l, r) ? 1.0 : 0.0);
+        default: return {};
     }
 }
 
-Number evalStringComparison(Interp& in, NumForm& form) {
+[[gnu::noinline]] Number evalStringComparison(Interp& in, NumForm& form) {
     if (form.lead != nullptr) {
         classify(in, *form.lead);
         if (in.errorRaised) return {};
@@ -254,7 +289,7 @@ Number evalStringComparison(Interp& in, NumForm& form) {
     return Number(compare(form.op, compareBytes(l.view(), r.view()), 0) ? 1.0 : 0.0);
 }
 
-Number evalLogical(Interp& in, NumForm& form) {
+[[gnu::noinline]] Number evalLogical(Interp& in, NumForm& form) {
     if (form.lead != nullptr) {
         classify(in, *form.lead);
         if (in.errorRaised) return {};
@@ -272,7 +307,7 @@ Number evalLogical(Interp& in, NumForm& form) {
     return Number((form.conjunction ? (l && r) : (l || r)) ? 1.0 : 0.0);
 }
 
-Number evalElement(Interp& in, NumForm& form) {
+[[gnu::noinline]] Number evalElement(Interp& in, NumForm& form) {
     Number argument = evalNumber(in, *form.left);
     if (in.errorRaised) return {};
     if (form.array == nullptr || form.declarations != in.arrayDeclarations) {
@@ -323,49 +358,64 @@ NumForm* buildNumber(FormBuilder& b, std::string_view text) {
     return form;
 }
 
+namespace {
+
+[[gnu::noinline]] Number evalVariable(Interp& in, NumForm& form) {
+    if (form.var == nullptr) {
+        form.var = findNumVar(in, form.name);
+        if (form.var == nullptr) {
+            reportError(in, Message::VariableNotFound, form.name);
+            return {};
+        }
+    }
+    return form.var->value;
+}
+
+[[gnu::noinline]] Number evalReport(Interp& in, NumForm& form) {
+    reportError(in, form.report);
+    return {};
+}
+
+[[gnu::noinline]] Number evalLength(Interp& in, NumForm& form) {
+    StringValue value;
+    evalString(in, *form.leftText, value);
+    if (in.errorRaised) return {};
+    return numberFromInt(static_cast<std::int64_t>(value.size()));
+}
+
+[[gnu::noinline]] Number evalNegation(Interp& in, NumForm& form) {
+    Number value = evalNumber(in, *form.left);
+    if (in.errorRaised) return {};
+    return -value;
+}
+
+[[gnu::noinline]] Number evalFunction(Interp& in, NumForm& form) {
+    Number argument = evalNumber(in, *form.left);
+    if (in.errorRaised) return {};
+    return applyFunction(in, form.function, argument);
+}
+
+}  // namespace
+
+// Each step is a call of its own, so that this dispatch keeps no frame.
 Number computeNumber(Interp& in, NumForm& form) {
     switch (form.step) {
         case NumStep::Constant: return form.value;
-        case NumStep::Variable:
-            if (form.var == nullptr) {
-                form.var = findNumVar(in, form.name);
-                if (form.var == nullptr) {
-                    reportError(in, Message::VariableNotFound, form.name);
-                    return {};
-                }
-            }
-            return form.var->value;
+        case NumStep::Variable: return evalVariable(in, form);
+        case NumStep::Sum: return evalSum(in, form);
+        case NumStep::Difference: return evalDifference(in, form);
+        case NumStep::Product: return evalProduct(in, form);
+        case NumStep::Comparison: return evalComparison(in, form);
         case NumStep::Arithmetic: return evalArithmetic(in, form);
         case NumStep::Element: return evalElement(in, form);
-        case NumStep::Report:
-            reportError(in, form.report);
-            return {};
-        case NumStep::Length: {
-            StringValue value;
-            evalString(in, *form.leftText, value);
-            if (in.errorRaised) return {};
-            return numberFromInt(static_cast<std::int64_t>(value.size()));
-        }
-        case NumStep::Negate: {
-            Number value = evalNumber(in, *form.left);
-            if (in.errorRaised) return {};
-            return -value;
-        }
-        case NumStep::Function: {
-            Number argument = evalNumber(in, *form.left);
-            if (in.errorRaised) return {};
-            return applyFunction(in, form.function, argument);
-        }
+        case NumStep::Report: return evalReport(in, form);
+        case NumStep::Length: return evalLength(in, form);
+        case NumStep::Negate: return evalNegation(in, form);
+        case NumStep::Function: return evalFunction(in, form);
         case NumStep::StringComparison: return evalStringComparison(in, form);
         case NumStep::Logical: return evalLogical(in, form);
     }
     return {};
-}
-
-std::int32_t indexValue(Interp& in, NumForm& form) {
-    Number index = evalNumber(in, form);
-    if (in.errorRaised) return 0;
-    return truncateNumber(index);
 }
 
 }  // namespace kel

@@ -28,10 +28,17 @@ inline StoreTarget storeTarget(std::string_view name) { return {name, nullptr, n
 
 // kind: what the classification found; index: the element's, evaluated.
 void storeNumberWhole(Interp& in, ExprKind kind, StoreTarget& target, std::int32_t index, Number value);
-// The same, a variable found before stored into in place.
+// The same, a variable or an element of an array found before stored into
+// in place.
 inline void storeNumber(Interp& in, ExprKind kind, StoreTarget& target, std::int32_t index, Number value) {
     if (kind == ExprKind::NumericValue && target.numVar != nullptr) {
         target.numVar->value = value;
+        return;
+    }
+    if (kind == ExprKind::NumericElement && target.numArray != nullptr &&
+        target.declarations == in.arrayDeclarations && index >= target.numArray->low &&
+        index <= target.numArray->high) {
+        target.numArray->elements[index - target.numArray->low] = value;
         return;
     }
     storeNumberWhole(in, kind, target, index, value);
