@@ -18,6 +18,7 @@ struct StrVar;
 struct NumArray;
 struct StrArray;
 struct LineForm;
+struct FormSlot;
 
 using ProgramLine = LineText;
 
@@ -67,11 +68,17 @@ struct Interp {
 
     std::uint32_t lineNo = 0;
 
-    // The executable form of each line (index: the line number), built on
-    // the line's first run; the forms live in `forms`. With freshAnalysis
-    // none is kept: each run of a line builds its form in `scratchForms`,
-    // emptied after every line.
-    LineForm** lineForms = nullptr;
+    // The executable form of each line, built on the line's first run and
+    // kept as driver/forms.h says; the forms live in `forms`. With
+    // freshAnalysis none is kept: each run of a line builds its form in
+    // `scratchForms`, emptied after every line.
+    std::uint32_t** formPages = nullptr;  // the form numbers of 256 lines each
+    LineForm** formList = nullptr;        // by number, from 1
+    std::uint32_t formCount = 0;
+    std::uint32_t formCapacity = 0;
+    FormSlot* formSlots = nullptr;  // the shared forms by their text
+    std::uint32_t formSlotMask = 0;
+    std::uint32_t formSharing = 0;
     FormArena forms;
     FormArena scratchForms;
     bool freshAnalysis = kFreshAnalysisDefault;

@@ -7,6 +7,7 @@
 #include "console/statements.h"
 #include "control/statements.h"
 #include "control/stack.h"
+#include "driver/forms.h"
 #include "driver/lines.h"
 #include "driver/keywords.h"
 #include "driver/messages.h"
@@ -82,17 +83,9 @@ void beginRun(Interp& in) {
     consoleLineEnd(*in.console);
 }
 
-void releaseForms(Interp& in) {
-    std::free(in.lineForms);
-    in.lineForms = nullptr;
-    arenaRelease(in.forms);
-    arenaRelease(in.scratchForms);
-}
-
 // The main loop over the loaded program, then the normal end.
 void runLoaded(Interp& in) {
-    in.lineForms = static_cast<LineForm**>(std::calloc(in.lineCount + 1, sizeof(LineForm*)));
-    if (in.lineForms == nullptr) failOutOfMemory();
+    startForms(in);
     in.currentBlock = in.firstBlock;
     in.currentBlockIndex = 0;
     in.lineNo = 1;
@@ -296,14 +289,30 @@ LineForm* buildLine(FormArena& arena, std::string_view line) {
     return form;
 }
 
+// Whether the form keeps something of its own line: where its skip ended.
+bool keepsItsLine(const LineForm& form) {
+    switch (form.step) {
+        case LineStep::If:
+        case LineStep::Else:
+        case LineStep::While:
+        case LineStep::CountedLoop:
+        case LineStep::ExitWhen: return true;
+        default: return false;
+    }
+}
+
 [[gnu::noinline]] LineForm& buildForm(Interp& in, std::uint32_t n) {
-    if (in.freshAnalysis) return *buildLine(in.scratchForms, lineText(in, n));
-    return *(in.lineForms[n] = buildLine(in.forms, lineText(in, n)));
+    std::string_view text = lineText(in, n);
+    if (in.freshAnalysis) return *buildLine(in.scratchForms, text);
+    LineForm* form = sharedForm(in, text);
+    if (form == nullptr) form = buildLine(in.forms, text);
+    keepForm(in, n, text, form, !keepsItsLine(*form));
+    return *form;
 }
 
 // With freshAnalysis no form is kept, so every run of a line builds one.
 inline LineForm& formOf(Interp& in, std::uint32_t n) {
-    if (LineForm* kept = in.lineForms[n]) [[likely]] return *kept;
+    if (LineForm* kept = keptForm(in, n)) [[likely]] return *kept;
     return buildForm(in, n);
 }
 
