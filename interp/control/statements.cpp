@@ -107,9 +107,9 @@ void countedLoopStatement(Interp& in, CountedLoopForm& form, bool reentry, SkipE
         if (in.errorRaised) return;
         storeNumber(in, form.target.kind, form.store, index, first);
         if (in.errorRaised) return;
-    } else if (form.variable->step == NumStep::Variable && form.variable->var != nullptr &&
-               form.store.numVar == form.variable->var && form.target.kind == ExprKind::NumericValue &&
-               !form.target.reports) {
+    } else if (form.target.kind == ExprKind::NumericValue && !form.target.reports &&
+               form.variable->step == NumStep::Variable && form.variable->var != nullptr &&
+               form.store.numVar == form.variable->var) {
         // A variable whose record both forms have found: read, advanced and
         // stored in place; reading it again gives what was stored, since no
         // evaluation of the limit stores anything.

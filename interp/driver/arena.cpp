@@ -11,7 +11,7 @@ namespace kel {
 namespace {
 
 constexpr std::size_t kChunkSize = 16 * 1024;
-constexpr std::size_t kAlign = alignof(std::max_align_t);
+constexpr std::size_t kAlign = alignof(void*);  // forms hold pointers, doubles and smaller
 
 }  // namespace
 

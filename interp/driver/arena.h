@@ -16,13 +16,14 @@ struct FormArena {
     char* end = nullptr;
 };
 
-// Room for `size` bytes aligned for any form, zeroed; exhaustion is a
+// Room for `size` bytes aligned for any form (8 bytes), zeroed; exhaustion is a
 // platform failure.
 void* arenaAllocate(FormArena& arena, std::size_t size);
 
 // A zeroed T (or `count` of them) from the arena; forms are plain records.
 template <typename T>
 T* arenaNew(FormArena& arena, std::size_t count = 1) {
+    static_assert(alignof(T) <= alignof(void*));
     return static_cast<T*>(arenaAllocate(arena, sizeof(T) * count));
 }
 

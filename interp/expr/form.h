@@ -112,20 +112,26 @@ struct NumForm {
     Function function;
     bool conjunction;  // Logical: "и", else "или"
     Message report;
-    // An operator's left operand is classified first; kept only when that
-    // evaluates an index.
-    ClassForm* lead;
-    std::string_view name;  // Variable, Element
-    Number value;           // Constant
-    // Looked-up records, kept once found: variables are never removed; an
-    // array is looked up again when an array has been declared since.
-    NumVar* var;
-    NumArray* array;
-    std::uint32_t declarations;
-    NumForm* left;  // also the argument, the index, the negated operand
-    NumForm* right;
-    StrForm* leftText;  // also the text of "длина"
-    StrForm* rightText;
+    std::uint32_t declarations;  // Element: the arrays declared when `array` was found
+    std::string_view name;       // Variable, Element
+    // Looked-up records are kept once found: variables are never removed;
+    // an array is looked up again when an array has been declared since.
+    union {
+        Number value;     // Constant
+        NumVar* var;      // Variable
+        NumArray* array;  // Element
+        // An operator's left operand is classified first; kept only when
+        // that evaluates an index.
+        ClassForm* lead;
+    };
+    union {
+        NumForm* left;  // also the argument, the index, the negated operand
+        StrForm* leftText;  // also the text of "длина"
+    };
+    union {
+        NumForm* right;
+        StrForm* rightText;
+    };
 };
 
 // The value of an index, cut to a whole number (0 after a report).

@@ -17,14 +17,22 @@ namespace kel {
 // array is looked up again when an array has been declared since.
 struct StoreTarget {
     std::string_view name;
-    NumVar* numVar;
-    StrVar* strVar;
-    NumArray* numArray;
-    StrArray* strArray;
-    std::uint32_t declarations;
+    std::uint32_t declarations;  // an array's: the arrays declared when it was found
+    union {  // the one the classification's kind stores into
+        NumVar* numVar;
+        StrVar* strVar;
+        NumArray* numArray;
+        StrArray* strArray;
+    };
 };
 
-inline StoreTarget storeTarget(std::string_view name) { return {name, nullptr, nullptr, nullptr, nullptr, 0}; }
+inline StoreTarget storeTarget(std::string_view name) {
+    StoreTarget target;
+    target.name = name;
+    target.declarations = 0;
+    target.numVar = nullptr;
+    return target;
+}
 
 // kind: what the classification found; index: the element's, evaluated.
 void storeNumberWhole(Interp& in, ExprKind kind, StoreTarget& target, std::int32_t index, Number value);
