@@ -310,21 +310,17 @@ void buildOperator(FormBuilder& b, NumForm& form, std::string_view text, const E
 [[gnu::noinline]] Number evalElement(Interp& in, NumForm& form) {
     Number argument = evalNumber(in, *form.left);
     if (in.errorRaised) return {};
-    if (form.array == nullptr || form.declarations != in.arrayDeclarations) {
-        form.array = findNumArray(in, form.name);
-        form.declarations = in.arrayDeclarations;
-        if (form.array == nullptr) {
-            reportError(in, Message::ArrayNotFound, form.name);
-            return {};
-        }
+    const NumArray* array = keptArray(in, form.array, form.declarations, form.name);
+    if (array == nullptr) {
+        reportError(in, Message::ArrayNotFound, form.name);
+        return {};
     }
-    const NumArray& array = *form.array;
     std::int32_t index = truncateNumber(argument);
-    if (index < array.low || index > array.high) {
+    if (!holdsIndex(*array, index)) {
         reportError(in, Message::IndexOutOfRange);
         return {};
     }
-    return array.elements[index - array.low];
+    return array->elements[index - array->low];
 }
 
 }  // namespace

@@ -181,20 +181,16 @@ void buildItemValue(FormBuilder& b, StrItem& item) {
 }
 
 std::string_view elementValue(Interp& in, StrItem& item, std::int32_t index) {
-    if (item.array == nullptr || item.declarations != in.arrayDeclarations) {
-        item.array = findStrArray(in, item.text);
-        item.declarations = in.arrayDeclarations;
-        if (item.array == nullptr) {
-            reportError(in, Message::StringArrayNotFound, item.text);
-            return {};
-        }
+    const StrArray* array = keptArray(in, item.array, item.declarations, item.text);
+    if (array == nullptr) {
+        reportError(in, Message::StringArrayNotFound, item.text);
+        return {};
     }
-    const StrArray& array = *item.array;
-    if (index < array.low || index > array.high) {
+    if (!holdsIndex(*array, index)) {
         reportError(in, Message::IndexOutOfRange);
         return {};
     }
-    return array.elements[index - array.low].view();
+    return array->elements[index - array->low].view();
 }
 
 }  // namespace

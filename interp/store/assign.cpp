@@ -11,7 +11,7 @@ namespace {
 
 template <typename Array>
 bool indexInBounds(Interp& in, const Array& array, std::int32_t index) {
-    if (index < array.low || index > array.high) {
+    if (!holdsIndex(array, index)) {
         reportError(in, Message::IndexOutOfRange);
         return false;
     }
@@ -34,13 +34,9 @@ void storeNumberWhole(Interp& in, ExprKind kind, StoreTarget& target, std::int32
             return;
         }
         case ExprKind::NumericElement: {
-            if (target.numArray == nullptr || target.declarations != in.arrayDeclarations) {
-                target.numArray = findNumArray(in, target.name);
-                target.declarations = in.arrayDeclarations;
-                if (target.numArray == nullptr) {
-                    reportError(in, Message::ArrayNotDeclared, target.name);
-                    return;
-                }
+            if (keptArray(in, target.numArray, target.declarations, target.name) == nullptr) {
+                reportError(in, Message::ArrayNotDeclared, target.name);
+                return;
             }
             NumArray& array = *target.numArray;
             if (!indexInBounds(in, array, index)) return;
@@ -58,13 +54,9 @@ void storeString(Interp& in, ExprKind kind, StoreTarget& target, std::int32_t in
     std::string_view stored = target.name;
     if (!stored.empty() && stored.back() == '$') stored.remove_suffix(1);
     if (kind == ExprKind::StringElement) {
-        if (target.strArray == nullptr || target.declarations != in.arrayDeclarations) {
-            target.strArray = findStrArray(in, stored);
-            target.declarations = in.arrayDeclarations;
-            if (target.strArray == nullptr) {
-                reportError(in, Message::StringArrayNotDeclared, stored);
-                return;
-            }
+        if (keptArray(in, target.strArray, target.declarations, stored) == nullptr) {
+            reportError(in, Message::StringArrayNotDeclared, stored);
+            return;
         }
         StrArray& array = *target.strArray;
         if (!indexInBounds(in, array, index)) return;

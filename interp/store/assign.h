@@ -44,8 +44,7 @@ inline void storeNumber(Interp& in, ExprKind kind, StoreTarget& target, std::int
         return;
     }
     if (kind == ExprKind::NumericElement && target.numArray != nullptr &&
-        target.declarations == in.arrayDeclarations && index >= target.numArray->low &&
-        index <= target.numArray->high) {
+        target.declarations == in.arrayDeclarations && holdsIndex(*target.numArray, index)) {
         target.numArray->elements[index - target.numArray->low] = value;
         return;
     }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <type_traits>
 
 #include "driver/interp.h"
 #include "driver/messages.h"
@@ -56,6 +57,27 @@ inline StrVar* findStrVar(Interp& in, std::string_view name) {
 }
 NumArray* findNumArray(Interp& in, std::string_view name);
 StrArray* findStrArray(Interp& in, std::string_view name);
+
+// An array a form keeps once found: looked up again (and a miss every time)
+// when an array has been declared since, as a newer one of the same name
+// hides the older.
+template <typename Array>
+Array* keptArray(Interp& in, Array*& kept, std::uint32_t& declarations, std::string_view name) {
+    if (kept == nullptr || declarations != in.arrayDeclarations) {
+        if constexpr (std::is_same_v<Array, NumArray>) {
+            kept = findNumArray(in, name);
+        } else {
+            kept = findStrArray(in, name);
+        }
+        declarations = in.arrayDeclarations;
+    }
+    return kept;
+}
+
+template <typename Array>
+bool holdsIndex(const Array& array, std::int32_t index) {
+    return index >= array.low && index <= array.high;
+}
 
 // Whether a name fits the 5 characters a stored name holds ("$" not counted);
 // a longer one is reported with the name as written.

@@ -26,6 +26,11 @@ std::string runWith(const char* program, Edition edition, bool fresh) {
     return run.run(program);
 }
 
+// The parts of a counted loop, all of them drawn.
+constexpr const char* kDrawnLoop =
+    "[a(0..3)]\ns:=0\nцикл от a(int(rnd(4))):=int(rnd(3)) до 5+rnd(5) шаг 0.5+rnd(1)\n  s:=s+1\nкцикл\n"
+    "вывод(s,\" \",a(0),a(1),a(2),a(3),\" \",rnd(1))\n";
+
 const DrawCase kDrawCases[] = {
     // Indexes: of elements read, stored into and leading an expression.
     {"[a(0..9)]\nцикл от i:=0 до 9\n  a(i):=int(rnd(100))\nкцикл\n"
@@ -38,12 +43,8 @@ const DrawCase kDrawCases[] = {
      Edition::Kel, "9 17\n"},
     // The parts of a counted loop; kel reads the variable before the limit,
     // kel-halt the limit first.
-    {"[a(0..3)]\ns:=0\nцикл от a(int(rnd(4))):=int(rnd(3)) до 5+rnd(5) шаг 0.5+rnd(1)\n  s:=s+1\nкцикл\n"
-     "вывод(s,\" \",a(0),a(1),a(2),a(3),\" \",rnd(1))\n",
-     Edition::Kel, "15 6.2081909187.04980468754.84054565435.811126709 0.64958190918\n"},
-    {"[a(0..3)]\ns:=0\nцикл от a(int(rnd(4))):=int(rnd(3)) до 5+rnd(5) шаг 0.5+rnd(1)\n  s:=s+1\nкцикл\n"
-     "вывод(s,\" \",a(0),a(1),a(2),a(3),\" \",rnd(1))\n",
-     Edition::KelHalt, "19 8.63818359387.35777282714.84054565436.4050292969 0.73612976074\n"},
+    {kDrawnLoop, Edition::Kel, "15 6.2081909187.04980468754.84054565435.811126709 0.64958190918\n"},
+    {kDrawnLoop, Edition::KelHalt, "19 8.63818359387.35777282714.84054565436.4050292969 0.73612976074\n"},
     // Strings: indexes of string elements, подстр and длина, comparisons.
     {"[s$(0..4)]\nцикл от i:=0 до 4\n  s$(i):=подстр(\"абвгдежзий\",1+int(rnd(10)),1+int(rnd(3)))\nкцикл\n"
      "t$:=s$(int(rnd(5)))+s$(int(rnd(5)))\nвывод(t$,\" \",длина(t$),\" \",подстр(t$,rnd(3),rnd(4)))\n"
