@@ -62,7 +62,7 @@ StrArray* findStrArray(Interp& in, std::string_view name);
 // when an array has been declared since, as a newer one of the same name
 // hides the older.
 template <typename Array>
-Array* keptArray(Interp& in, Array*& kept, std::uint32_t& declarations, std::string_view name) {
+[[gnu::always_inline]] inline Array* keptArray(Interp& in, Array*& kept, std::uint32_t& declarations, std::string_view name) {
     if (kept == nullptr || declarations != in.arrayDeclarations) {
         if constexpr (std::is_same_v<Array, NumArray>) {
             kept = findNumArray(in, name);
