@@ -60,7 +60,7 @@ struct Interp {
     bool errorRaised = false;
     bool showLineNo = false;
 
-    // The program text store and the cursor of fetchLine.
+    // The program text store and the cursor of lineText.
     LineBlock* firstBlock = nullptr;
     std::uint32_t lineCount = 0;
     LineBlock* currentBlock = nullptr;
