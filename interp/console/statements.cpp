@@ -10,6 +10,7 @@ namespace kel {
 // One argument of вывод: classified, then written as a number (a numeric
 // expression, or a comparison of strings, written as 1 or 0) or a string.
 struct OutputItem {
+    OutputItem* next;
     ClassForm classification;
     bool unmatched;  // the search for a string's comparison reports
     bool asNumber;
@@ -20,14 +21,14 @@ struct OutputItem {
 // The items up to the first empty one (the list then ends with a line end),
 // or up to one whose cut reports (cutFails).
 struct OutputForm {
-    std::uint8_t count;
     bool cutFails;
-    OutputItem* items;
+    OutputItem* items;  // in their order
 };
 
 // One argument of запрос: a prompt written as it stands, or a target that a
 // typed line is read into.
 struct InputItem {
+    InputItem* next;
     bool prompt;
     std::string_view promptText;
     ClassForm classification;  // of the argument
@@ -36,14 +37,11 @@ struct InputItem {
 };
 
 struct InputForm {
-    std::uint8_t count;
     bool cutFails;
-    InputItem* items;
+    InputItem* items;  // in their order
 };
 
 namespace {
-
-constexpr std::size_t kItemsMax = kLineMax;
 
 // A number as вывод writes it: the fixed-point form without trailing zeros
 // and without a trailing point.
@@ -66,14 +64,13 @@ bool readLine(Interp& in, StringValue& line) {
 }
 
 // Cuts the list into its items as the statements read them: up to the first
-// empty item, or up to a cut that reports. Returns the count; cutFails tells
-// which way it ended.
+// empty item, or up to a cut that reports (cutFails).
 template <typename Item, typename BuildItem>
-Item* cutItems(FormBuilder& b, std::string_view list, std::uint8_t& count, bool& cutFails, BuildItem buildItem) {
-    Item items[kItemsMax] = {};
-    std::size_t n = 0;
+Item* cutItems(FormBuilder& b, std::string_view list, bool& cutFails, BuildItem buildItem) {
+    Item* first = nullptr;
+    Item** last = &first;
     cutFails = false;
-    while (n < kItemsMax) {
+    for (;;) {
         ArgumentCut cut = cutArgument(list);
         if (cut.unmatched) {
             cutFails = true;
@@ -81,19 +78,18 @@ Item* cutItems(FormBuilder& b, std::string_view list, std::uint8_t& count, bool&
         }
         list = cut.rest;
         if (cut.item.empty()) break;
-        buildItem(items[n++], cut.item);
+        Item& item = *(*last = arenaNew<Item>(b.arena));
+        last = &item.next;
+        buildItem(item, cut.item);
     }
-    count = static_cast<std::uint8_t>(n);
-    Item* kept = arenaNew<Item>(b.arena, n);
-    for (std::size_t i = 0; i < n; ++i) kept[i] = items[i];
-    return kept;
+    return first;
 }
 
 }  // namespace
 
 OutputForm* buildOutput(FormBuilder& b, std::string_view list) {
     auto* form = arenaNew<OutputForm>(b.arena);
-    form->items = cutItems<OutputItem>(b, list, form->count, form->cutFails, [&](OutputItem& item, std::string_view text) {
+    form->items = cutItems<OutputItem>(b, list, form->cutFails, [&](OutputItem& item, std::string_view text) {
         item.classification = buildClassification(b, text, false);
         if (item.classification.reports) return;
         std::string_view inner = item.classification.text;
@@ -119,8 +115,8 @@ OutputForm* buildOutput(FormBuilder& b, std::string_view list) {
 
 void outputStatement(Interp& in, const OutputForm& form) {
     Console& console = *in.console;
-    for (std::size_t i = 0; i < form.count; ++i) {
-        const OutputItem& item = form.items[i];
+    for (const OutputItem* next = form.items; next != nullptr; next = next->next) {
+        const OutputItem& item = *next;
         classify(in, item.classification);
         if (in.errorRaised) return;
         if (item.unmatched) {
@@ -147,7 +143,7 @@ void outputStatement(Interp& in, const OutputForm& form) {
 
 InputForm* buildInput(FormBuilder& b, std::string_view list) {
     auto* form = arenaNew<InputForm>(b.arena);
-    form->items = cutItems<InputItem>(b, list, form->count, form->cutFails, [&](InputItem& item, std::string_view text) {
+    form->items = cutItems<InputItem>(b, list, form->cutFails, [&](InputItem& item, std::string_view text) {
         if (text.front() == '"') {
             // A prompt: the item without its first and its last character.
             item.prompt = true;
@@ -165,8 +161,8 @@ InputForm* buildInput(FormBuilder& b, std::string_view list) {
 
 void inputStatement(Interp& in, InputForm& form) {
     Console& console = *in.console;
-    for (std::size_t i = 0; i < form.count; ++i) {
-        InputItem& item = form.items[i];
+    for (InputItem* next = form.items; next != nullptr; next = next->next) {
+        InputItem& item = *next;
         if (item.prompt) {
             consoleWrite(console, item.promptText);
             continue;

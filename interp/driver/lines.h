@@ -1,5 +1,5 @@
 // The program text store: every line of the program file, as read and
-// trimmed, in blocks of ten, with a cursor that follows execution.
+// trimmed, kept compactly in the file's own bytes and found by its number.
 #pragma once
 
 #include <cstdint>
@@ -14,11 +14,12 @@ namespace kel {
 // the physical end ends the file, the first 90 characters of a line are kept
 // and then trimmed of blanks and tabs at both ends. A file of valid UTF-8
 // with at least one non-ASCII character is first decoded to code page 866
-// (in place); the result tells which encoding the file had.
-Encoding loadProgram(Interp& in, char* bytes, std::size_t size);
+// (in place); the result tells which encoding the file had. The store keeps
+// the bytes (emptying `bytes`) until releaseProgram.
+Encoding loadProgram(Interp& in, ProgramBytes& bytes);
 
 // The text of line n (1 <= n <= lineCount) where it stands in the store,
-// the store's cursor moved to it.
+// without a copy; the next line is then found in one step.
 std::string_view lineText(Interp& in, std::uint32_t n);
 
 void releaseProgram(Interp& in);

@@ -86,12 +86,10 @@ void beginRun(Interp& in) {
 // The main loop over the loaded program, then the normal end.
 void runLoaded(Interp& in) {
     startForms(in);
-    in.currentBlock = in.firstBlock;
-    in.currentBlockIndex = 0;
     in.lineNo = 1;
     in.showLineNo = true;
     do {
-        if (interruptRequested()) endOnInterrupt(*in.console);
+        if (interruptRequested()) answerInterruptFlag(*in.console);
         if (in.lineBudget) {
             if (*in.lineBudget == 0) {
                 in.budgetExhausted = true;
@@ -113,10 +111,8 @@ void runLoaded(Interp& in) {
     releaseProgram(in);
 }
 
-// Loads the program and releases its bytes before it runs.
 void loadAndRun(Interp& in, ProgramBytes& bytes) {
-    Encoding encoding = loadProgram(in, bytes.data, bytes.size);
-    releaseProgramBytes(bytes);
+    Encoding encoding = loadProgram(in, bytes);
     setProgramEncoding(*in.console, encoding);
     runLoaded(in);
 }

@@ -14,6 +14,7 @@ enum class ItemStep : std::uint8_t { Report, Quoted, Substring, Element, Variabl
 struct ArgsForm;
 
 struct StrItem {
+    StrItem* next;
     ClassForm classification;
     ItemStep step;
     Message report;
@@ -26,8 +27,7 @@ struct StrItem {
 
 struct StrForm {
     bool empty;  // an empty text: a syntax error
-    std::uint8_t count;
-    StrItem* items;
+    StrItem* items;  // in their order
 };
 
 // One argument of a list with a signature: its classification, then the
@@ -55,7 +55,6 @@ struct ArgValues {
 namespace {
 
 constexpr std::string_view kSubstringSignature = "snn";
-constexpr std::size_t kItemsMax = kLineMax;
 
 ClassForm reporting(Message message) {
     ClassForm form{};
@@ -245,10 +244,10 @@ StrForm* buildString(FormBuilder& b, std::string_view text) {
         form->empty = true;
         return form;
     }
-    StrItem items[kItemsMax] = {};
-    std::size_t count = 0;
-    while (!rest.empty() && count < kItemsMax) {
-        StrItem& item = items[count++];
+    StrItem** last = &form->items;
+    while (!rest.empty()) {
+        StrItem& item = *(*last = arenaNew<StrItem>(b.arena));
+        last = &item.next;
         item.step = ItemStep::Report;
         ExprAnalysis analysis = analyseExpression(rest);
         if (analysis.unmatched) {
@@ -280,9 +279,6 @@ StrForm* buildString(FormBuilder& b, std::string_view text) {
         buildItemValue(b, item);
         if (item.step == ItemStep::Report) break;
     }
-    form->count = static_cast<std::uint8_t>(count);
-    form->items = arenaNew<StrItem>(b.arena, count);
-    for (std::size_t i = 0; i < count; ++i) form->items[i] = items[i];
     return form;
 }
 
@@ -292,8 +288,8 @@ void evalString(Interp& in, StrForm& form, StringValue& result) {
         return;
     }
     result.clear();
-    for (std::size_t i = 0; i < form.count; ++i) {
-        StrItem& item = form.items[i];
+    for (StrItem* next = form.items; next != nullptr; next = next->next) {
+        StrItem& item = *next;
         std::int32_t index = classify(in, item.classification);
         if (in.errorRaised) return;
         switch (item.step) {

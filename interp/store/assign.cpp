@@ -50,11 +50,13 @@ void storeNumberWhole(Interp& in, ExprKind kind, StoreTarget& target, std::int32
     }
 }
 
+// The string lookups and createStrVar drop the one "$" of the name as
+// written themselves: "s$$" is the variable stored as "s$".
 void storeString(Interp& in, ExprKind kind, StoreTarget& target, std::int32_t index, std::string_view value) {
-    std::string_view stored = target.name;
-    if (!stored.empty() && stored.back() == '$') stored.remove_suffix(1);
     if (kind == ExprKind::StringElement) {
-        if (keptArray(in, target.strArray, target.declarations, stored) == nullptr) {
+        if (keptArray(in, target.strArray, target.declarations, target.name) == nullptr) {
+            std::string_view stored = target.name;
+            if (!stored.empty() && stored.back() == '$') stored.remove_suffix(1);
             reportError(in, Message::StringArrayNotDeclared, stored);
             return;
         }
@@ -64,10 +66,10 @@ void storeString(Interp& in, ExprKind kind, StoreTarget& target, std::int32_t in
         return;
     }
     if (target.strVar == nullptr) {
-        target.strVar = findStrVar(in, stored);
+        target.strVar = findStrVar(in, target.name);
         if (target.strVar == nullptr) {
             if (!checkNameLength(in, target.name)) return;
-            target.strVar = createStrVar(in, stored);
+            target.strVar = createStrVar(in, target.name);
         }
     }
     target.strVar->value.assign(value);
