@@ -111,15 +111,14 @@ void countedLoopStatement(Interp& in, CountedLoopForm& form, bool reentry, SkipE
                form.variable->step == NumStep::Variable && form.variable->var != nullptr &&
                form.store.numVar == form.variable->var) {
         // A variable whose record both forms have found: read, advanced and
-        // stored in place; reading it again gives what was stored, since no
+        // stored (in place); reading it again gives what was stored, since no
         // evaluation of the limit stores anything.
-        NumVar& counter = *form.variable->var;
-        Number advanced = counter.value + step;
+        Number advanced = form.variable->var->value + step;
         if (isOverflow(advanced)) {
             reportError(in, Message::Overflow);
             return;
         }
-        counter.value = advanced;
+        storeNumber(in, ExprKind::NumericValue, form.store, 0, advanced);
         Number limit = evalNumber(in, *form.limit);
         if (in.errorRaised) return;
         bool finished = step > Number(0) ? advanced > limit : advanced < limit;

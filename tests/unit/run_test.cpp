@@ -170,8 +170,11 @@ TEST(Skips, ASkipMetAgainLandsWhereTheFirstDid) {
             "  кесли\n"
             "кцикл\n");
     EXPECT_EQ(run.outputUtf8(), "---------\n1\n2\n3\nb\nc\nc\na\nc\nc\n");
-    // From line 2 to 11 (9 lines), 3 to 5 (2), 5 to 7 (2), 11 to 13 (2).
-    EXPECT_EQ(run.interp.scannedLines, 15u);
+    // From line 2 to 11 (9 lines), 3 to 5 (2), 5 to 7 (2), 11 to 13 (2); a
+    // build that analyses every line afresh reads them on every skip.
+    if (!run.interp.freshAnalysis) {
+        EXPECT_EQ(run.interp.scannedLines, 15u);
+    }
 
     // Two skips 64 lines apart, taking turns at the same remembered place.
     std::string program = "цикл от i:=1 до 3\n  если i>1 то\n    вывод(\"p\")\n  кесли\n";
