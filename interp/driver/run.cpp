@@ -1,4 +1,5 @@
-// The run: start-up, the main loop, the head-word split and dispatch.
+// The run: start-up, the main loop, how a line divides into its head word
+// and the rest, the building of a line's form and its dispatch.
 #include "driver/run.h"
 
 #include <cstdlib>
@@ -56,7 +57,7 @@ struct AssignForm {
 
 }  // namespace
 
-// The executable form of a line, kept in Interp::lineForms.
+// The executable form of a line, kept as driver/forms.h says.
 struct LineForm {
     LineStep step;
     Message report;
@@ -73,7 +74,6 @@ struct LineForm {
 };
 
 namespace {
-
 
 void beginRun(Interp& in) {
     seedRandom(in.random, in.fixedSeed ? *in.fixedSeed : clockSeed());
