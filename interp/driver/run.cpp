@@ -59,6 +59,7 @@ struct AssignForm {
 
 // The executable form of a line, kept as driver/forms.h says.
 struct LineForm {
+    void (*run)(Interp& in, LineForm& form, bool reentry);  // the statement's, by step
     LineStep step;
     Message report;
     std::string_view detail;
@@ -269,7 +270,7 @@ LineForm* buildAssignment(FormBuilder& b, LineForm* form, std::string_view targe
 }
 
 // How a line divides into its head word and the rest, and what it is.
-LineForm* buildLine(FormArena& arena, std::string_view line) {
+LineForm* buildStatement(FormArena& arena, std::string_view line) {
     FormBuilder b(arena);
     auto* form = arenaNew<LineForm>(arena);
     form->step = LineStep::Nothing;
@@ -284,6 +285,8 @@ LineForm* buildLine(FormArena& arena, std::string_view line) {
     }
     return form;
 }
+
+LineForm* buildLine(FormArena& arena, std::string_view line);
 
 // Whether the form keeps something of its own line: where its skip ended.
 bool keepsItsLine(const LineForm& form) {
@@ -355,26 +358,24 @@ void runLine(Interp& in, LineForm& form, bool reentry);
     }
 }
 
+void runNothing(Interp&, LineForm&, bool) {}
+
+// The statements by step, in the order of LineStep.
+constexpr void (*kRunners[])(Interp&, LineForm&, bool) = {
+    runNothing, runReport, runDeclare, runIf, runElse, runEndIf, runWhile, runPlainLoop,
+    runCountedLoop, runEndLoop, runExitWhen, runOutput, runInput, runAssignment,
+};
+static_assert(std::size(kRunners) == static_cast<std::size_t>(LineStep::Assign) + 1);
+
+LineForm* buildLine(FormArena& arena, std::string_view line) {
+    LineForm* form = buildStatement(arena, line);
+    form->run = kRunners[static_cast<std::size_t>(form->step)];
+    return form;
+}
+
 // Runs the form of line lineNo; reentry: a loop header run again by its
 // "кцикл".
-void runLine(Interp& in, LineForm& form, bool reentry) {
-    switch (form.step) {
-        case LineStep::Nothing: return;
-        case LineStep::Report: return runReport(in, form, reentry);
-        case LineStep::Declare: return runDeclare(in, form, reentry);
-        case LineStep::If: return runIf(in, form, reentry);
-        case LineStep::Else: return runElse(in, form, reentry);
-        case LineStep::EndIf: return runEndIf(in, form, reentry);
-        case LineStep::While: return runWhile(in, form, reentry);
-        case LineStep::PlainLoop: return runPlainLoop(in, form, reentry);
-        case LineStep::CountedLoop: return runCountedLoop(in, form, reentry);
-        case LineStep::EndLoop: return runEndLoop(in, form, reentry);
-        case LineStep::ExitWhen: return runExitWhen(in, form, reentry);
-        case LineStep::Output: return runOutput(in, form, reentry);
-        case LineStep::Input: return runInput(in, form, reentry);
-        case LineStep::Assign: return runAssignment(in, form, reentry);
-    }
-}
+void runLine(Interp& in, LineForm& form, bool reentry) { form.run(in, form, reentry); }
 
 // The argument as typed, for the message of a file that cannot be opened.
 void showArgument(const char* argument, StringValue& shown) {

@@ -82,7 +82,7 @@ StrForm* buildString(FormBuilder& b, std::string_view text);
 
 // The value of a numeric expression; after a report it is meaningless.
 inline Number evalNumber(Interp& in, NumForm& form);
-Number computeNumber(Interp& in, NumForm& form);  // the whole way
+Number computeNumber(Interp& in, NumForm& form);  // the whole way, by its step
 // The value of a string expression (quoted texts, string variables and
 // elements, "подстр" calls, joined by "+"), at most 255 characters.
 void evalString(Interp& in, StrForm& form, StringValue& result);
@@ -107,6 +107,7 @@ enum class NumStep : std::uint8_t {
 };
 
 struct NumForm {
+    Number (*compute)(Interp& in, NumForm& form);  // the step's, set once it is built
     NumStep step;
     Operator op;
     Function function;
@@ -141,7 +142,7 @@ inline std::int32_t indexValue(Interp& in, NumForm& form);
 inline Number evalNumber(Interp& in, NumForm& form) {
     if (form.step == NumStep::Variable && form.var != nullptr) return form.var->value;
     if (form.step == NumStep::Constant) return form.value;
-    return computeNumber(in, form);
+    return form.compute(in, form);
 }
 
 

@@ -110,6 +110,7 @@ NumForm* reportForm(FormBuilder& b, Message message) {
     auto* form = arenaNew<NumForm>(b.arena);
     form->step = NumStep::Report;
     form->report = message;
+    form->compute = computeNumber;
     return form;
 }
 
@@ -325,6 +326,10 @@ void buildOperator(FormBuilder& b, NumForm& form, std::string_view text, const E
 
 }  // namespace
 
+namespace {
+Number (*stepFunction(NumStep step))(Interp&, NumForm&);
+}  // namespace
+
 void* findBuilt(FormBuilder& b, std::string_view text, bool string) {
     for (unsigned i = 0; i < b.builtCount; ++i) {
         const FormBuilder::Built& built = b.built[i];
@@ -350,6 +355,7 @@ NumForm* buildNumber(FormBuilder& b, std::string_view text) {
     } else {
         buildOperator(b, *form, work, analysis);
     }
+    form->compute = stepFunction(form->step);
     rememberBuilt(b, text, false, form);
     return form;
 }
@@ -389,6 +395,27 @@ namespace {
     Number argument = evalNumber(in, *form.left);
     if (in.errorRaised) return {};
     return applyFunction(in, form.function, argument);
+}
+
+// The function of each step, which a form calls without a dispatch.
+Number (*stepFunction(NumStep step))(Interp&, NumForm&) {
+    switch (step) {
+        case NumStep::Variable: return evalVariable;
+        case NumStep::Sum: return evalSum;
+        case NumStep::Difference: return evalDifference;
+        case NumStep::Product: return evalProduct;
+        case NumStep::Comparison: return evalComparison;
+        case NumStep::Arithmetic: return evalArithmetic;
+        case NumStep::Element: return evalElement;
+        case NumStep::Report: return evalReport;
+        case NumStep::Length: return evalLength;
+        case NumStep::Negate: return evalNegation;
+        case NumStep::Function: return evalFunction;
+        case NumStep::StringComparison: return evalStringComparison;
+        case NumStep::Logical: return evalLogical;
+        case NumStep::Constant: break;
+    }
+    return computeNumber;
 }
 
 }  // namespace
