@@ -8,8 +8,11 @@
 #include "console/statements.h"
 #include "control/statements.h"
 #include "control/stack.h"
+#include "driver/file_encoding.h"
 #include "driver/forms.h"
+#include "driver/hints.h"
 #include "driver/lines.h"
+#include "driver/trace.h"
 #include "driver/keywords.h"
 #include "driver/messages.h"
 #include "driver/report.h"
@@ -84,37 +87,58 @@ void beginRun(Interp& in) {
     consoleLineEnd(*in.console);
 }
 
-// The main loop over the loaded program, then the normal end.
-void runLoaded(Interp& in) {
-    startForms(in);
-    in.lineNo = 1;
-    in.showLineNo = true;
+// The main loop over the loaded program; true at the program's normal end.
+bool mainLoop(Interp& in) {
     do {
         if (interruptRequested()) answerInterruptFlag(*in.console);
         if (in.lineBudget) {
             if (*in.lineBudget == 0) {
                 in.budgetExhausted = true;
-                return;
+                return false;
             }
             --*in.lineBudget;
         }
         if (in.lineNo > in.lineCount) {
             reportError(in, Message::SystemError);  // a program without lines
-            return;
+            return false;
         }
         executeLine(in);
-        if (in.errorRaised) return;
+        if (in.errorRaised) return false;
         if (in.freshAnalysis) arenaRewind(in.scratchForms);
         ++in.lineNo;
     } while (in.lineNo <= in.lineCount);
+    return true;
+}
+
+// The text of line n for the trace; a program without that line reports
+// "Системная ошибка" there, as the main loop then does.
+std::string_view tracedLineText(Interp& in, std::uint32_t n) {
+    if (n == 0 || n > in.lineCount) {
+        reportError(in, Message::SystemError);
+        return {};
+    }
+    return lineText(in, n);
+}
+
+// The run of the loaded program, then the normal end.
+void runLoaded(Interp& in) {
+    startForms(in);
+    in.lineNo = 1;
+    in.showLineNo = true;
+    if (!(in.trace ? runTraced(in, mainLoop, tracedLineText) : mainLoop(in))) return;
+    if (in.hints) hintAtEnd(in);
     releaseStores(in);
     releaseForms(in);
     releaseProgram(in);
 }
 
 void loadAndRun(Interp& in, ProgramBytes& bytes) {
+    const FileReading reading = examineProgramFile(bytes.data, bytes.size);
     Encoding encoding = loadProgram(in, bytes);
-    setProgramEncoding(*in.console, encoding);
+    // A file of ASCII only, or one read as Windows-1251, leaves the
+    // console's encoding to the locale.
+    if (reading.decidesEncoding) setProgramEncoding(*in.console, encoding);
+    if (in.hints) hintAfterLoad(in, reading);
     runLoaded(in);
 }
 
@@ -396,7 +420,7 @@ void executeLine(Interp& in) { runLine(in, formOf(in, in.lineNo), false); }
 void runProgram(Interp& in, const char* argument) {
     beginRun(in);
     if (argument == nullptr) {
-        reportError(in, Message::Usage);
+        reportError(in, in.edition == Edition::KelHalt ? Message::UsageHalt : Message::Usage);
         return;
     }
     ProgramBytes bytes;
