@@ -71,7 +71,7 @@ let fileName = 'программа.kel';
 
 // --- The console pane --------------------------------------------------------
 
-const decoder = new TextDecoder();
+let decoder = new TextDecoder();
 // Like a terminal's scrollback, the pane keeps the last 64 K characters, so
 // that a program that writes for ever does not slow the page down.
 const kScrollback = 1 << 16;
@@ -100,8 +100,16 @@ function show(text, kind) {
       shownLength -= excess;
     }
   }
-  consolePane.scrollTop = consolePane.scrollHeight;
+  // Scrolled once a frame: reading the height lays the pane out.
+  if (!scrollPending) {
+    scrollPending = true;
+    requestAnimationFrame(() => {
+      scrollPending = false;
+      consolePane.scrollTop = consolePane.scrollHeight;
+    });
+  }
 }
+let scrollPending = false;
 function clearConsole() {
   while (consolePane.firstChild !== typeIn) consolePane.removeChild(consolePane.firstChild);
   shownLength = 0;
@@ -131,9 +139,24 @@ function useCore(core) {
 }
 if (window.kelStart.core) useCore(window.kelStart.core);
 
+// A run that writes fast fills the ring between two ticks and then waits for
+// the page: the page takes from it again at once, without waiting for the
+// next tick (a message to itself, which no timer clamps).
+const soon = new MessageChannel();
+soon.port1.onmessage = () => drain();
 function drain() {
-  const bytes = takeOutput(outputRing);
-  if (bytes) show(decoder.decode(bytes, { stream: true }));
+  let bytes = takeOutput(outputRing);
+  if (bytes && bytes.length > 4 * kScrollback) {
+    // More than the pane keeps: only the tail is decoded, from the start of
+    // a character (no UTF-8 character is longer than 4 bytes).
+    let start = bytes.length - 4 * kScrollback;
+    while (start < bytes.length && (bytes[start] & 0xc0) === 0x80) ++start;
+    decoder = new TextDecoder();
+    show(decoder.decode(bytes.subarray(start), { stream: true }));
+  } else if (bytes) {
+    show(decoder.decode(bytes, { stream: true }));
+  }
+  if (bytes && running && bytes.length >= outputRing.bytes.length / 4) soon.port2.postMessage(0);
   // A typed line goes to the worker once it has taken the one before.
   if (typedLines.length > 0 && Atomics.load(channel.words, INPUT_STATE) === INPUT_NONE) {
     const line = typedLines.shift();

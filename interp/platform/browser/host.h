@@ -34,7 +34,7 @@ namespace kel {
 // The console's output on its way to the page: a ring in the module's shared
 // memory that the layer writes and the page reads, with no call into the
 // page for each write. The counts grow for ever (modulo 2^32).
-inline constexpr std::uint32_t kOutputRingSize = 1u << 20;
+inline constexpr std::uint32_t kOutputRingSize = 1u << 22;
 struct OutputRing {
     volatile std::uint32_t written;  // bytes put in
     volatile std::uint32_t read;     // bytes the page has taken out
