@@ -11,6 +11,7 @@ namespace {
 }  // namespace
 
 int main(int argc, char** argv) {
+    kel::useCommandLineAsTyped(argc, argv);
     kel::Session& session = kel::startSession(kel::Edition::KelHalt);
     if (kel::answerInfoRequest(session, argc, argv)) kel::endProcess(session.console, 0);
     session.interp.onReport = haltOnReport;

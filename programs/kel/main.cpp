@@ -5,6 +5,7 @@
 #include "platform/process.h"
 
 int main(int argc, char** argv) {
+    kel::useCommandLineAsTyped(argc, argv);
     kel::Session& session = kel::startSession(kel::Edition::Kel);
     if (kel::answerInfoRequest(session, argc, argv)) kel::endProcess(session.console, 0);
     kel::runProgram(session.interp, kel::programArgument(argc, argv));

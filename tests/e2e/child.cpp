@@ -43,9 +43,9 @@ Spawned start(const std::string& binary, const std::vector<std::string>& args, c
     if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
     if (inputPath.empty() && pipe2(inPipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
 
+    const std::vector<std::string> words = commandLine(binary, args);
     std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(binary.c_str()));
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    for (const std::string& w : words) argv.push_back(const_cast<char*>(w.c_str()));
     argv.push_back(nullptr);
 
     pid_t pid = fork();
@@ -63,7 +63,7 @@ Spawned start(const std::string& binary, const std::vector<std::string>& args, c
             rlimit limit{addressSpace, addressSpace};
             if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(126);
         }
-        execv(binary.c_str(), argv.data());
+        execvp(argv[0], argv.data());
         _exit(127);
     }
     close(outPipe[1]);

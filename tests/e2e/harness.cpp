@@ -1,6 +1,7 @@
 // Running the built programs for the end-to-end tests.
 #include "harness.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -42,6 +43,31 @@ double now() {
 
 }  // namespace
 
+std::string programUnderTest(const char* variable, const char* built) {
+    const char* named = std::getenv(variable);
+    return named != nullptr && *named != '\0' ? named : built;
+}
+
+bool throughRunner() {
+    const char* runner = std::getenv("KEL_TEST_RUNNER");
+    return runner != nullptr && *runner != '\0';
+}
+
+std::vector<std::string> commandLine(const std::string& binary, const std::vector<std::string>& args) {
+    std::vector<std::string> words;
+    if (throughRunner()) {
+        std::string text = std::getenv("KEL_TEST_RUNNER");
+        for (std::size_t pos = 0; pos < text.size();) {
+            std::size_t end = std::min(text.find(' ', pos), text.size());
+            if (end > pos) words.push_back(text.substr(pos, end - pos));
+            pos = end + 1;
+        }
+    }
+    words.push_back(binary);
+    words.insert(words.end(), args.begin(), args.end());
+    return words;
+}
+
 std::string withCrLf(const std::string& text) {
     std::string out;
     for (char c : text) {
@@ -82,13 +108,13 @@ RunResult runBinary(const std::string& binary, const std::vector<std::string>& a
     posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
     posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
 
+    const std::vector<std::string> words = commandLine(binary, args);
     std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(binary.c_str()));
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    for (const std::string& w : words) argv.push_back(const_cast<char*>(w.c_str()));
     argv.push_back(nullptr);
 
     pid_t pid = 0;
-    int spawned = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), environ);
+    int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(outPipe[1]);
     close(errPipe[1]);

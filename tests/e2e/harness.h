@@ -28,8 +28,19 @@ bool hasNonAscii(const std::string& text);
 // A file in a temporary folder of this test process, removed at exit.
 std::string writeTempFile(const std::string& name, const std::string& bytes);
 
-inline const std::string kKel = KEL_BIN;
-inline const std::string kKelHalt = KEL_HALT_BIN;
+// The programs under test: the built kel and kel-halt, or the programs that
+// KEL_TEST_KEL and KEL_TEST_KEL_HALT name. With KEL_TEST_RUNNER set (words
+// split at blanks, e.g. "wine"), each is started through that command: the
+// same cases then check the Windows edition under Wine.
+std::string programUnderTest(const char* variable, const char* built);
+inline const std::string kKel = programUnderTest("KEL_TEST_KEL", KEL_BIN);
+inline const std::string kKelHalt = programUnderTest("KEL_TEST_KEL_HALT", KEL_HALT_BIN);
+
+// Whether the programs run through KEL_TEST_RUNNER.
+bool throughRunner();
+
+// The argument vector that starts `binary` with `args`, the runner first.
+std::vector<std::string> commandLine(const std::string& binary, const std::vector<std::string>& args);
 
 // The output of kel around the program's own: banner and end banner.
 inline std::string kelOutput(const std::string& middle) {

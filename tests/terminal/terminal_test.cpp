@@ -84,7 +84,11 @@ private:
     void tmux(const std::string& args) { std::system((prefix() + args + " >/dev/null 2>&1").c_str()); }
 };
 
-std::string run(const std::string& binary, const std::string& path) { return shellQuoted(binary) + " " + shellQuoted(path); }
+std::string run(const std::string& binary, const std::string& path) {
+    std::string command;
+    for (const std::string& word : commandLine(binary, {path})) command += (command.empty() ? "" : " ") + shellQuoted(word);
+    return command;
+}
 
 class InTerminal : public testing::Test {
 protected:
@@ -127,7 +131,12 @@ TEST_F(InTerminal, CtrlCStopsALoop) {
         ASSERT_TRUE(t.waitFor("начало")) << t.screen();
         t.press("C-c");
         ASSERT_TRUE(t.waitFor("[status")) << t.screen();
-        EXPECT_EQ(t.screen(), "---------\nначало\n^C\n[status 255]\n");
+        std::string screen = t.screen();
+        // Under Wine the Unix terminal beneath Wine's console echoes the key
+        // as well, before kel's own mark; a Windows console does not.
+        const std::string echoed = "\n^C^C\n";
+        if (throughRunner() && screen.find(echoed) != std::string::npos) screen.replace(screen.find(echoed), echoed.size(), "\n^C\n");
+        EXPECT_EQ(screen, "---------\nначало\n^C\n[status 255]\n");
     }
 }
 

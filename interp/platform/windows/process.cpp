@@ -1,0 +1,168 @@
+// Ctrl-C, exit, platform failures, the clock and memory on Windows.
+#include "platform/process.h"
+
+#include <cstdlib>
+#include <windows.h>
+#include <shellapi.h>
+
+#include "platform/console.h"
+#include "platform/cp866.h"
+#include "platform/windows/wait.h"
+
+namespace kel {
+
+volatile std::sig_atomic_t interruptFlag = 0;
+
+namespace {
+
+Console* activeConsole = nullptr;
+volatile LONG deviceWait = static_cast<LONG>(DeviceWait::None);
+volatile LONG ending = 0;
+
+// How long the handler lets writes run after Ctrl-C before it takes them to
+// be stuck (a full pipe nobody reads) and ends the run itself.
+constexpr DWORD kStuckWriteMs = 1000;
+constexpr DWORD kWaitPollMs = 10;
+
+constexpr std::string_view kInterruptMark = "^C\n";
+
+// Only the first thread that ends the run does it; a second one waits for
+// the process to go.
+void claimEnding() {
+    if (InterlockedExchange(&ending, 1) != 0) {
+        for (;;) Sleep(INFINITE);
+    }
+}
+
+// The handler's thread ends the run while the main thread sits in a system
+// call; TerminateProcess takes no lock that thread might hold.
+[[noreturn]] void endFromHandler(bool writeMark) {
+    if (writeMark) {
+        claimEnding();
+        writeLastWords(STD_OUTPUT_HANDLE, kInterruptMark, Encoding::Cp866);
+    }
+    TerminateProcess(GetCurrentProcess(), kExitInterrupted);
+    for (;;) Sleep(INFINITE);
+}
+
+// Runs on a thread of its own and stays until the process ends. The main
+// thread notices the flag before its next line and at its next output and
+// ends the run; a read never returns by itself, and a write into a full pipe
+// may not, so those are ended from here, the write without the mark that
+// could not be written either.
+BOOL WINAPI onConsoleEvent(DWORD event) {
+    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+    interruptFlag = 1;
+    for (DWORD writing = 0;;) {
+        auto wait = static_cast<DeviceWait>(InterlockedCompareExchange(&deviceWait, 0, 0));
+        if (wait == DeviceWait::Input) endFromHandler(true);
+        if (wait == DeviceWait::Output) writing += kWaitPollMs;
+        if (writing > kStuckWriteMs) endFromHandler(false);
+        Sleep(kWaitPollMs);
+    }
+}
+
+// The system's own text for an error code, in code page 866, without the
+// final full stop and line end; the number when there is no text.
+std::size_t describeError(DWORD error, char* out, std::size_t capacity) {
+    wchar_t text[256];
+    DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text,
+                             256, nullptr);
+    while (n > 0 && (text[n - 1] == L'\r' || text[n - 1] == L'\n' || text[n - 1] == L' ' || text[n - 1] == L'.')) --n;
+    if (n == 0) {
+        char digits[16];
+        std::size_t k = 0;
+        do {
+            digits[k++] = static_cast<char>('0' + error % 10);
+            error /= 10;
+        } while (error > 0);
+        std::size_t written = 0;
+        while (k > 0 && written < capacity) out[written++] = digits[--k];
+        return written;
+    }
+    if (n > capacity) n = static_cast<DWORD>(capacity);
+    return utf16ToCp866({reinterpret_cast<const char16_t*>(text), n}, out);
+}
+
+}  // namespace
+
+void beginDeviceWait(Console& console, DeviceWait wait) {
+    InterlockedExchange(&deviceWait, static_cast<LONG>(wait));
+    if (wait == DeviceWait::Input && interruptRequested()) {
+        endDeviceWait();
+        endOnInterrupt(console);
+    }
+}
+
+void endDeviceWait() { InterlockedExchange(&deviceWait, static_cast<LONG>(DeviceWait::None)); }
+
+void installInterruptHandler() { SetConsoleCtrlHandler(onConsoleEvent, TRUE); }
+
+void setActiveConsole(Console* console) { activeConsole = console; }
+
+void endOnInterrupt(Console& console) {
+    claimEnding();
+    consoleFlush(console);
+    if (console.outFd >= 0) {
+        writeLastWords(STD_OUTPUT_HANDLE, kInterruptMark, Encoding::Cp866);
+    } else if (console.captured != nullptr) {
+        console.captured->append(kInterruptMark);
+    }
+    ExitProcess(kExitInterrupted);
+}
+
+void endProcess(Console& console, int status) {
+    consoleFlush(console);
+    std::exit(status);
+}
+
+void failPlatform(std::string_view what, int error) {
+    Console* console = activeConsole;
+    activeConsole = nullptr;
+    if (console != nullptr && console->pending > 0) consoleFlush(*console);
+    char line[512];
+    std::size_t n = 0;
+    auto put = [&](std::string_view text) {
+        for (char c : text) {
+            if (n < sizeof line - 1) line[n++] = c;
+        }
+    };
+    put("kel: ");
+    put(what);
+    if (error != 0) {
+        put(": ");
+        n += describeError(static_cast<DWORD>(error), line + n, sizeof line - 1 - n);
+    }
+    put("\n");
+    writeLastWords(STD_ERROR_HANDLE, {line, n}, console != nullptr ? console->outEncoding : Encoding::Cp866);
+    ExitProcess(kExitPlatformFailure);
+}
+
+void failOutOfMemory() { failPlatform("не хватает памяти"_cp866, ERROR_NOT_ENOUGH_MEMORY); }
+
+std::uint64_t clockSeed() {
+    FILETIME now{};
+    GetSystemTimePreciseAsFileTime(&now);
+    std::uint64_t ticks = (static_cast<std::uint64_t>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+    return ticks ^ (static_cast<std::uint64_t>(GetCurrentProcessId()) << 32);
+}
+
+void useCommandLineAsTyped(int& argc, char**& argv) {
+    int count = 0;
+    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (wide == nullptr) return;
+    char** utf8 = static_cast<char**>(std::calloc(static_cast<std::size_t>(count) + 1, sizeof(char*)));
+    if (utf8 == nullptr) failOutOfMemory();
+    for (int i = 0; i < count; ++i) {
+        int size = WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
+        utf8[i] = static_cast<char*>(std::malloc(size > 0 ? static_cast<std::size_t>(size) : 1));
+        if (utf8[i] == nullptr) failOutOfMemory();
+        utf8[i][0] = '\0';
+        if (size > 0) WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, utf8[i], size, nullptr, nullptr);
+    }
+    LocalFree(wide);
+    argc = count;
+    argv = utf8;
+}
+
+}  // namespace kel

@@ -1,0 +1,26 @@
+// What the Windows console and the Ctrl-C handler share: which device call
+// the main thread is waiting in, and the last words of a run.
+#pragma once
+
+#include <string_view>
+
+#include "platform/console.h"
+
+namespace kel {
+
+// The main thread's waits that Ctrl-C must be able to cut short: the
+// handler runs on a thread of its own while the main thread may sit in a
+// read that only a typed line ends, or in a write into a pipe nobody reads.
+enum class DeviceWait : long { None, Input, Output };
+
+// Marks the main thread as waiting in a read or a write of the console.
+// Entering an input wait after Ctrl-C ends the run at once.
+void beginDeviceWait(Console& console, DeviceWait wait);
+void endDeviceWait();
+
+// Writes code page 866 text to a standard handle (STD_OUTPUT_HANDLE,
+// STD_ERROR_HANDLE): through WriteConsoleW on a console, otherwise as bytes
+// of `fileEncoding`. Errors are ignored: these are a run's last words.
+void writeLastWords(unsigned long which, std::string_view cp866, Encoding fileEncoding);
+
+}  // namespace kel
