@@ -140,11 +140,16 @@ void failPlatform(std::string_view what, int error) {
 
 void failOutOfMemory() { failPlatform("не хватает памяти"_cp866, ERROR_NOT_ENOUGH_MEMORY); }
 
+// The wall clock moves in steps of about 15 ms on older Windows; the
+// performance counter and the process id tell runs within one step apart.
 std::uint64_t clockSeed() {
     FILETIME now{};
-    GetSystemTimePreciseAsFileTime(&now);
+    GetSystemTimeAsFileTime(&now);
+    LARGE_INTEGER counter{};
+    QueryPerformanceCounter(&counter);
     std::uint64_t ticks = (static_cast<std::uint64_t>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
-    return ticks ^ (static_cast<std::uint64_t>(GetCurrentProcessId()) << 32);
+    return ticks ^ (static_cast<std::uint64_t>(counter.QuadPart) * 0x9E3779B97F4A7C15u) ^
+           (static_cast<std::uint64_t>(GetCurrentProcessId()) << 32);
 }
 
 void useCommandLineAsTyped(int& argc, char**& argv) {
