@@ -86,7 +86,9 @@ private:
 
 std::string run(const std::string& binary, const std::string& path) {
     std::string command;
-    for (const std::string& word : commandLine(binary, {path})) command += (command.empty() ? "" : " ") + shellQuoted(word);
+    for (const std::string& word : commandLine(binary, {path})) {
+        command += (command.empty() ? "" : " ") + shellQuoted(word);
+    }
     return command;
 }
 
@@ -134,8 +136,8 @@ TEST_F(InTerminal, CtrlCStopsALoop) {
         std::string screen = t.screen();
         // Under Wine the Unix terminal beneath Wine's console echoes the key
         // as well, before kel's own mark; a Windows console does not.
-        const std::string echoed = "\n^C^C\n";
-        if (throughRunner() && screen.find(echoed) != std::string::npos) screen.replace(screen.find(echoed), echoed.size(), "\n^C\n");
+        const std::size_t echoed = screen.find("\n^C^C\n");
+        if (throughRunner() && echoed != std::string::npos) screen.erase(echoed + 1, 2);
         EXPECT_EQ(screen, "---------\nначало\n^C\n[status 255]\n");
     }
 }
