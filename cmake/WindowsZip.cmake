@@ -1,6 +1,6 @@
 # The zip for Windows users (cpack in build/windows, or scripts/windows zip):
-# kel.exe and kel-halt.exe, the language reference, the example programs and
-# a read-me in Russian. The texts get CR LF line ends and a byte order mark,
+# kel.exe and kel-halt.exe, the language reference, the example programs, a
+# read-me in Russian and the licence. The texts get CR LF line ends and a byte order mark,
 # so that Notepad of any Windows shows them right; the example programs stay
 # UTF-8, which kel reads (the mark is dropped), and their answer files get
 # CR LF only, since a mark would be part of the first answer.
@@ -26,6 +26,7 @@ endfunction()
 kel_windows_text(${PROJECT_SOURCE_DIR}/packaging/windows/ЧИТАЙМЕНЯ.txt ЧИТАЙМЕНЯ.txt ON)
 kel_windows_text(${PROJECT_SOURCE_DIR}/docs/language.md справочник.txt ON)
 kel_windows_text(${PROJECT_SOURCE_DIR}/examples/README.md examples/README.txt ON)
+kel_windows_text(${PROJECT_SOURCE_DIR}/LICENSE LICENSE.txt OFF)
 file(GLOB KEL_ZIP_EXAMPLES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/examples/*.kel ${PROJECT_SOURCE_DIR}/examples/*.in)
 foreach(example ${KEL_ZIP_EXAMPLES})
   get_filename_component(name ${example} NAME)

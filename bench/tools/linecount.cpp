@@ -30,9 +30,7 @@ int main(int argc, char** argv) {
     openMemoryConsole(console, &output, "");
     in.console = &console;
     seedRandom(in.random, 1);
-    loadProgram(in, bytes.data, bytes.size);
-    in.currentBlock = in.firstBlock;
-    in.currentBlockIndex = 0;
+    loadProgram(in, bytes);
     in.lineNo = 1;
     in.showLineNo = true;
 

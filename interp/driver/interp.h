@@ -6,6 +6,7 @@
 
 #include "driver/text.h"
 #include "expr/number.h"
+#include "platform/program_file.h"
 
 namespace kel {
 
@@ -17,16 +18,15 @@ struct StrVar;
 struct NumArray;
 struct StrArray;
 
-using ProgramLine = LineText;
-
 inline constexpr unsigned kLinesPerBlock = 10;
 
-// Ten program lines in one allocation; the blocks form a doubly linked list.
-struct LineBlock {
-    ProgramLine lines[kLinesPerBlock];
-    LineBlock* next;
-    LineBlock* prev;
+// Where a line that a jump went to begins, for the jumps back to the same
+// lines that loops make: spares the walk through its block.
+struct LineStart {
+    std::uint32_t line = 0;  // 0: empty
+    std::size_t at = 0;
 };
+inline constexpr unsigned kLineStartSlots = 64;
 
 // The kind of an operand or expression; bit 0 set means a string.
 enum class ExprKind : std::uint8_t {
@@ -59,11 +59,19 @@ struct Interp {
     bool errorRaised = false;
     bool showLineNo = false;
 
-    // The program text store and the cursor of fetchLine.
-    LineBlock* firstBlock = nullptr;
+    // The program text store, in the program file's own bytes: the lines'
+    // characters one after another, each line but the first preceded by a
+    // byte with its length. Where the first line of each block of ten lines
+    // begins, so that line n is found in a few steps however far a jump goes.
+    ProgramBytes programText;
+    std::size_t* blockStarts = nullptr;
+    std::uint8_t firstLineLength = 0;
     std::uint32_t lineCount = 0;
-    LineBlock* currentBlock = nullptr;
-    std::uint32_t currentBlockIndex = 0;
+    // Where the line after the one fetched last begins: running straight
+    // on takes one step.
+    std::uint32_t nextLine = 0;
+    std::size_t nextLineStart = 0;
+    LineStart lineStarts[kLineStartSlots];
 
     std::uint32_t lineNo = 0;
     LineText lineText;

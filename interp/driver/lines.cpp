@@ -17,54 +17,71 @@ constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
 
 bool isBlankOrTab(char c) { return c == ' ' || c == '\t'; }
 
-ProgramLine& newLineSlot(Interp& in, LineBlock*& filling) {
-    unsigned slot = in.lineCount % kLinesPerBlock;
-    if (slot == 0) {
-        auto* block = createOrFail<LineBlock>();
-        block->next = nullptr;
-        block->prev = filling;
-        if (filling != nullptr) {
-            filling->next = block;
-        } else {
-            in.firstBlock = block;
-        }
-        filling = block;
-    }
-    ++in.lineCount;
-    return filling->lines[slot];
+// The length of the line whose characters begin at `at`: the byte before
+// them, or for the first line, which has none, the one kept apart.
+std::size_t lengthAt(const Interp& in, std::size_t at) {
+    return at == 0 ? in.firstLineLength : static_cast<std::uint8_t>(in.programText.data[at - 1]);
+}
+
+struct LineSpan {
+    std::size_t end;   // where the line's characters end
+    std::size_t next;  // where the next line begins
+};
+
+// A line ends at CR, CR LF or LF, or at the end of the text.
+LineSpan lineAt(std::string_view text, std::size_t pos) {
+    std::size_t end = pos;
+    while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
+    if (end == text.size()) return {end, end};
+    return {end, end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1)};
 }
 
 }  // namespace
 
-Encoding loadProgram(Interp& in, char* bytes, std::size_t size) {
+Encoding loadProgram(Interp& in, ProgramBytes& bytes) {
+    in.programText = bytes;
+    bytes = ProgramBytes{};
+    char* data = in.programText.data;
+    std::size_t size = in.programText.size;
     // Only what comes before a Ctrl-Z is part of the program.
-    if (const void* stop = std::memchr(bytes, kCtrlZ, size)) {
-        size = static_cast<std::size_t>(static_cast<const char*>(stop) - bytes);
+    if (const void* stop = std::memchr(data, kCtrlZ, size)) {
+        size = static_cast<std::size_t>(static_cast<const char*>(stop) - data);
     }
     Encoding encoding = Encoding::Cp866;
-    std::string_view text(bytes, size);
+    std::string_view text(data, size);
     if (isUtf8WithNonAscii(text)) {
         encoding = Encoding::Utf8;
         if (startsWith(text, kByteOrderMark)) text.remove_prefix(3);
-        size = decodeUtf8ToCp866(text, bytes);
-        text = std::string_view(bytes, size);
+        size = decodeUtf8ToCp866(text, data);
+        text = std::string_view(data, size);
     }
 
-    LineBlock* filling = nullptr;
+    std::uint32_t lines = 0;
+    for (std::size_t pos = 0; pos < text.size(); pos = lineAt(text, pos).next) ++lines;
+    if (lines == 0) return encoding;
+    in.blockStarts = createArrayOrFail<std::size_t>((lines + kLinesPerBlock - 1) / kLinesPerBlock);
+
+    // The lines move towards the front of the same bytes: every line but
+    // the last has a line end at least as long as the length byte that
+    // goes before the next line, so no line is overwritten before it is read.
+    std::size_t stored = 0;
     std::size_t pos = 0;
     while (pos < text.size()) {
-        std::size_t end = pos;
-        while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
-        std::string_view line = text.substr(pos, end - pos);
-        if (end < text.size()) {
-            pos = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
-        } else {
-            pos = end;
-        }
+        LineSpan span = lineAt(text, pos);
+        std::string_view line = text.substr(pos, span.end - pos);
+        pos = span.next;
         if (line.size() > kLineMax) line = line.substr(0, kLineMax);
         while (!line.empty() && isBlankOrTab(line.front())) line.remove_prefix(1);
         while (!line.empty() && isBlankOrTab(line.back())) line.remove_suffix(1);
-        newLineSlot(in, filling).assign(line);
+        if (in.lineCount == 0) {
+            in.firstLineLength = static_cast<std::uint8_t>(line.size());
+        } else {
+            data[stored++] = static_cast<char>(line.size());
+        }
+        if (in.lineCount % kLinesPerBlock == 0) in.blockStarts[in.lineCount / kLinesPerBlock] = stored;
+        std::memmove(data + stored, line.data(), line.size());
+        stored += line.size();
+        ++in.lineCount;
     }
     return encoding;
 }
@@ -74,31 +91,43 @@ void fetchLine(Interp& in, std::uint32_t n) {
         reportError(in, Message::SystemError);
         return;
     }
-    std::uint32_t target = (n - 1) / kLinesPerBlock;
-    while (in.currentBlockIndex < target) {
-        in.currentBlock = in.currentBlock->next;
-        ++in.currentBlockIndex;
+    const char* text = in.programText.data;
+    std::size_t at;
+    LineStart& jumped = in.lineStarts[n % kLineStartSlots];
+    if (n == in.nextLine) {
+        at = in.nextLineStart;
+    } else if (n == jumped.line) {
+        at = jumped.at;
+    } else {
+        at = in.blockStarts[(n - 1) / kLinesPerBlock];
+        for (unsigned k = (n - 1) % kLinesPerBlock; k > 0; --k) {
+            at += lengthAt(in, at) + 1;
+        }
+        jumped = LineStart{n, at};
     }
-    while (in.currentBlockIndex > target) {
-        in.currentBlock = in.currentBlock->prev;
-        --in.currentBlockIndex;
-    }
+    const std::size_t length = lengthAt(in, at);
+    in.nextLine = n + 1;
+    in.nextLineStart = at + length + 1;
     in.lineNo = n;
-    in.lineText = in.currentBlock->lines[(n - 1) % kLinesPerBlock];
+    if (at + kLineMax <= in.programText.size) {
+        // A fixed move of a whole line's places is cheaper than one of
+        // `length` bytes; what lies beyond the length is never read.
+        std::memcpy(in.lineText.chars, text + at, kLineMax);
+        in.lineText.length = static_cast<std::uint8_t>(length);
+    } else {
+        in.lineText.assign({text + at, length});
+    }
     in.freshLine = false;
 }
 
 void releaseProgram(Interp& in) {
-    LineBlock* block = in.firstBlock;
-    while (block != nullptr) {
-        LineBlock* next = block->next;
-        delete block;
-        block = next;
-    }
-    in.firstBlock = nullptr;
+    releaseProgramBytes(in.programText);
+    delete[] in.blockStarts;
+    in.blockStarts = nullptr;
+    in.firstLineLength = 0;
+    in.nextLine = 0;
+    for (LineStart& start : in.lineStarts) start = LineStart{};
     for (SkipMemo& memo : in.skipMemo) memo = SkipMemo{};
-    in.currentBlock = nullptr;
-    in.currentBlockIndex = 0;
     in.lineCount = 0;
 }
 

@@ -1,5 +1,5 @@
 // The program text store: every line of the program file, as read and
-// trimmed, in blocks of ten, with a cursor that follows execution.
+// trimmed, kept compactly in the file's own bytes and found by its number.
 #pragma once
 
 #include <cstdint>
@@ -14,8 +14,9 @@ namespace kel {
 // the physical end ends the file, the first 90 characters of a line are kept
 // and then trimmed of blanks and tabs at both ends. A file of valid UTF-8
 // with at least one non-ASCII character is first decoded to code page 866
-// (in place); the result tells which encoding the file had.
-Encoding loadProgram(Interp& in, char* bytes, std::size_t size);
+// (in place); the result tells which encoding the file had. The store keeps
+// the bytes (emptying `bytes`) until releaseProgram.
+Encoding loadProgram(Interp& in, ProgramBytes& bytes);
 
 // Makes line n the current line (lineNo, lineText; clears freshLine), or
 // reports "Системная ошибка" when the program has no line n.

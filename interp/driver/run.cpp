@@ -34,8 +34,6 @@ void beginRun(Interp& in) {
 
 // The main loop over the loaded program, then the normal end.
 void runLoaded(Interp& in) {
-    in.currentBlock = in.firstBlock;
-    in.currentBlockIndex = 0;
     in.lineNo = 1;
     in.showLineNo = true;
     do {
@@ -58,10 +56,8 @@ void runLoaded(Interp& in) {
     releaseProgram(in);
 }
 
-// Loads the program and releases its bytes before it runs.
 void loadAndRun(Interp& in, ProgramBytes& bytes) {
-    Encoding encoding = loadProgram(in, bytes.data, bytes.size);
-    releaseProgramBytes(bytes);
+    Encoding encoding = loadProgram(in, bytes);
     setProgramEncoding(*in.console, encoding);
     runLoaded(in);
 }

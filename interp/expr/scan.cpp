@@ -23,7 +23,8 @@ bool splitsAtLevel(char c, int level) {
 
 // The search itself, level by level over the text.
 unsigned searchSplitOperator(Interp& in, LineText& text) {
-    // The quote flag is set once per search and carried from pass to pass.
+    // The quote flag is set once per search and carried from pass to pass;
+    // with an odd number of quotes it changes from one pass to the next.
     bool inQuotes = false;
     int level = 1;
     while (level <= 5) {
@@ -62,9 +63,11 @@ unsigned searchSplitOperator(Interp& in, LineText& text) {
             }
         }
         if (level == 5 && text.size() >= 2 && text.front() == '(' && text.back() == ')') {
-            // Enclosing parentheses: search the text inside them from level 1.
+            // Enclosing parentheses: the text inside them is searched afresh,
+            // as a search of its own, from level 1 and outside quotes.
             text.dropBack(1);
             text.dropFront(1);
+            inQuotes = false;
             level = 1;
             continue;
         }

@@ -49,12 +49,14 @@ bool indexInBounds(Interp& in, const Array& array) {
     }
 }
 
+// The string lookups and createStrVar drop the one "$" of the name as
+// written themselves: "s$$" is the variable stored as "s$".
 [[gnu::always_inline]] inline void storeString(Interp& in, std::string_view asWritten, std::string_view value) {
-    std::string_view stored = asWritten;
-    if (!stored.empty() && stored.back() == '$') stored.remove_suffix(1);
     if (in.operandKind == ExprKind::StringElement) {
-        StrArray* array = findStrArray(in, stored);
+        StrArray* array = findStrArray(in, asWritten);
         if (array == nullptr) {
+            std::string_view stored = asWritten;
+            if (!stored.empty() && stored.back() == '$') stored.remove_suffix(1);
             reportError(in, Message::StringArrayNotDeclared, stored);
             return;
         }
@@ -62,10 +64,10 @@ bool indexInBounds(Interp& in, const Array& array) {
         array->elements[in.elementIndex - array->low].assign(value);
         return;
     }
-    StrVar* var = findStrVar(in, stored);
+    StrVar* var = findStrVar(in, asWritten);
     if (var == nullptr) {
         if (!checkNameLength(in, asWritten)) return;
-        var = createStrVar(in, stored);
+        var = createStrVar(in, asWritten);
     }
     var->value.assign(value);
 }

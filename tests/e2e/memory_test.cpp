@@ -3,6 +3,8 @@
 // ends with kel's one-line platform failure instead of a crash.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "child.h"
 #include "harness.h"
 
@@ -57,6 +59,40 @@ TEST(Memory, PeakFollowsWhatTheProgramDeclares) {
     }
 }
 
+TEST(Memory, TheProgramTextTakesLessThanTwiceTheFile) {
+    const long base = peakKb("base.kel", "x:=1\n");
+    // Ten megabytes of empty lines (a line per byte with LF; the first one
+    // ends the run, once every line is loaded), of short statements that
+    // all run, of lines longer than the 90 characters kept.
+    const std::size_t size = 10 * kMiB;
+    struct Case {
+        const char* name;
+        std::string line;
+    } cases[] = {
+        {"empty, LF", "\n"},
+        {"empty, CR LF", "\r\n"},
+        {"statements", "x:=x+1\n"},
+        {"long", "  x:=x+1" + std::string(100, ' ') + "\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool empty = c.line.find('x') == std::string::npos;
+        std::string program = empty ? "" : "x:=0\n";
+        program.reserve(size + 64);
+        std::size_t lines = 0;
+        for (; program.size() + c.line.size() <= size; ++lines) program += c.line;
+        program += "вывод(x)\n";  // a UTF-8 file: decoded in place
+        std::string path = writeTempFile("text.kel", program);
+        ChildResult r = runChild(kKel, {path});
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out, empty ? "---------\nОшибка в строке 1: Неизвестный оператор \n\nEnd of program\n"
+                         : "---------\n" + std::to_string(lines) + "\n\nEnd of program\n");
+        if (underAddressSanitizer()) continue;  // its shadow memory adds an eighth
+        EXPECT_LT((r.maxRssKb - base) * kKiB, static_cast<long>(2 * program.size()))
+            << "base " << base << " KiB, peak " << r.maxRssKb << " KiB";
+    }
+}
+
 TEST(Memory, ExhaustionIsAPlatformFailure) {
     if (underAddressSanitizer()) {
         GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
@@ -70,17 +106,15 @@ TEST(Memory, ExhaustionIsAPlatformFailure) {
     } cases[] = {
         // Arrays declared until the memory runs out.
         {"while running", toCp866("цикл\n[s$(0..255)]\nкцикл\n")},
-        // A program whose lines do not fit: the store of two million lines.
-        {"while loading", [] {
-             std::string lines;
-             for (int i = 0; i < 2000000; ++i) lines += "x:=1\n";
-             return lines;
-         }()},
+        // A program file larger than the memory (written as a sparse file
+        // of that size).
+        {"while loading", ""},
     };
     for (const Case& c : cases) {
         // Two million lines load within Wine's larger limit.
         if (throughRunner() && std::string(c.name) == "while loading") continue;
         std::string path = writeTempFile("exhausts.kel", c.program);
+        if (c.program.empty()) std::filesystem::resize_file(path, 2 * limit);
         for (const std::string& binary : {kKel, kKelHalt}) {
             SCOPED_TRACE(std::string(c.name) + " " + binary);
             ChildOptions options;

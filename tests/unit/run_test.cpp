@@ -1,6 +1,9 @@
 // A run in memory: error reports, the program text store, loops that leave
 // through their known end, and what a fixed random seed makes predictable.
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <vector>
 #include <gtest/gtest.h>
 
 #include "driver/lines.h"
@@ -34,24 +37,84 @@ TEST(ReportError, CutsTheMessageWithItsDetailTo80Characters) {
     EXPECT_EQ(run.outputUtf8(), "Ошибка в строке 98304: " + message + "\n");
 }
 
-TEST(ProgramStore, FetchWalksTheBlocksFromTheLastFetch) {
+// Loads the bytes from an allocation of exactly their size, as a program
+// file is read, so that the sanitizers see a store that runs past it.
+void loadExactly(Interp& in, const std::string& text) {
+    ProgramBytes bytes{static_cast<char*>(std::malloc(text.empty() ? 1 : text.size())), text.size()};
+    std::memcpy(bytes.data, text.data(), text.size());
+    loadProgram(in, bytes);
+}
+
+TEST(ProgramStore, FetchFindsEveryLineFromAnyOther) {
     for (int lines : {10, 11, 21}) {
         SCOPED_TRACE(lines);
         MemoryRun run;
         std::string text;
         for (int i = 1; i <= lines; ++i) text += "line" + std::to_string(i) + "\r\n";
-        loadProgram(run.interp, text.data(), text.size());
+        loadExactly(run.interp, text);
         ASSERT_EQ(run.interp.lineCount, static_cast<std::uint32_t>(lines));
-        run.interp.currentBlock = run.interp.firstBlock;
         for (std::uint32_t n : {static_cast<std::uint32_t>(lines), 1u, static_cast<std::uint32_t>(lines), 2u}) {
             fetchLine(run.interp, n);
             EXPECT_EQ(run.interp.lineText.view(), "line" + std::to_string(n));
-            EXPECT_EQ(run.interp.currentBlockIndex, (n - 1) / kLinesPerBlock);
         }
         run.interp.showLineNo = true;
         fetchLine(run.interp, lines + 1);
         EXPECT_EQ(run.interp.lineNo, 2u);  // unchanged by the failed fetch
         EXPECT_EQ(run.outputUtf8(), "Ошибка в строке 2: Системная ошибка\n");
+    }
+}
+
+TEST(ProgramStore, KeepsEveryLineAsReadAndTrimmed) {
+    const std::string long90(90, 'a');
+    struct Case {
+        std::string text;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"a\nb", {"a", "b"}},  // no byte to spare anywhere
+        {"x", {"x"}},
+        {"\n\n", {"", ""}},
+        {"\t  ab c  \t\r\n\r\n  d", {"ab c", "", "d"}},
+        {"\r\r\n\n", {"", "", ""}},
+        {long90 + "bcdef\n" + long90, {long90, long90}},
+        {"   " + long90 + "\nz", {std::string(87, 'a'), "z"}},
+        {"\xEF\xBB\xBF\xD0\xB0\xD0\xB1\nc", {"\xA0\xA1", "c"}},  // UTF-8 with its mark
+        {"a\nb\x1A\nc", {"a", "b"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.text));
+        MemoryRun run;
+        loadExactly(run.interp, c.text);
+        ASSERT_EQ(run.interp.lineCount, c.lines.size());
+        // Straight on, then backwards (every fetch a jump), then again.
+        for (int round = 0; round < 2; ++round) {
+            for (std::uint32_t n = 1; n <= c.lines.size(); ++n) {
+                fetchLine(run.interp, n);
+                EXPECT_EQ(run.interp.lineText.view(), c.lines[n - 1]) << "line " << n;
+            }
+            for (std::uint32_t n = static_cast<std::uint32_t>(c.lines.size()); n >= 1; --n) {
+                fetchLine(run.interp, n);
+                EXPECT_EQ(run.interp.lineText.view(), c.lines[n - 1]) << "line " << n;
+            }
+        }
+    }
+}
+
+TEST(ProgramStore, FindsLinesAcrossManyBlocks) {
+    // Lines of every length from 0 to 90, and jumps of every distance.
+    std::string text;
+    std::vector<std::string> lines;
+    for (int i = 0; i < 1000; ++i) {
+        lines.push_back(std::string(static_cast<std::size_t>(i * 7 % 91), static_cast<char>('a' + i % 26)));
+        text += lines.back() + (i % 3 == 0 ? "\r\n" : "\n");
+    }
+    MemoryRun run;
+    loadExactly(run.interp, text);
+    ASSERT_EQ(run.interp.lineCount, lines.size());
+    std::uint32_t n = 1;
+    for (int step = 0; step < 5000; ++step) {
+        n = static_cast<std::uint32_t>((n * 7919 + static_cast<std::uint32_t>(step)) % lines.size() + 1);
+        fetchLine(run.interp, n);
+        ASSERT_EQ(run.interp.lineText.view(), lines[n - 1]) << "line " << n;
     }
 }
 
@@ -61,6 +124,20 @@ TEST(ProgramStore, LineNumbersGoBeyond65535) {
     for (int i = 0; i < 70000; ++i) program += "x:=1\n";
     program += "вывод(y)\n";
     EXPECT_EQ(run.run(program), "---------\nОшибка в строке 70001: Не найдена переменная y\n");
+}
+
+TEST(Loops, DeepNestingRunsEveryLevel) {
+    // Each "кцикл" jumps back to a header as far above it as it stands below
+    // the innermost one.
+    constexpr int kDepth = 100000;
+    std::string program;
+    for (int i = 0; i < kDepth; ++i) program += "цикл от i:=1 до 1\n";
+    program += "n:=0\n";
+    for (int i = 0; i < kDepth; ++i) program += "кцикл\nn:=n+1\n";
+    program += "вывод(i,\" \",n)\n";
+    MemoryRun run;
+    EXPECT_EQ(run.run(program), "---------\n" + std::to_string(kDepth + 1) + " " + std::to_string(kDepth) + "\n");
+    EXPECT_EQ(run.interp.scannedLines, 0u);
 }
 
 TEST(Loops, AMillionPassesLeaveThroughTheKnownEnd) {

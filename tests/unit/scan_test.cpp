@@ -46,6 +46,15 @@ TEST(FindSplitOperator, PrecedenceGroupingAndParentheses) {
         {"(a", 0, "(a"},
         {"", 0, ""},
         {"x>1и y", 2, "x>1и y"},
+        // An odd number of quotes: the quote flag goes on from one level to
+        // the next, but the text inside enclosing parentheses is searched
+        // afresh, outside quotes, as "a$=\"(" and "a+\"(" are by themselves.
+        {"a$=\"(", 0, "a$=\"("},
+        {"(a$=\"()", 0, "a$=\"("},
+        {"a+\"(", 2, "a+\"("},
+        {"(a+\"()", 2, "a+\"("},
+        {"(\"(\"=\")", 0, "\"(\"=\""},
+        {"( и)\"()", 1, " и)\"("},
     };
     for (const SplitCase& c : cases) {
         SCOPED_TRACE(c.text);
@@ -58,7 +67,7 @@ TEST(FindSplitOperator, PrecedenceGroupingAndParentheses) {
 }
 
 TEST(FindSplitOperator, AnUnmatchedClosingParenthesisIsReported) {
-    for (const char* text : {"a)+b", "(a)(b)", "a)"}) {
+    for (const char* text : {"a)+b", "(a)(b)", "a)", "(a=)\"()"}) {
         SCOPED_TRACE(text);
         MemoryRun run;
         LineText line(text);

@@ -11,6 +11,31 @@ s$:=t$
 вывод(s$)
 >>>
 ab
+### a name with two $: storing drops one $ as finding does, so s$$ is another variable than s$
+s$:="p"
+s$$:="q"
+вывод(s$,s$$)
+запрос(t$$)
+вывод(t$$)
+[a$$(1..3)]
+a$$(2):="x"
+вывод(a$$(2))
+<<<
+typed
+>>>
+pq
+typed
+x
+###
+s$$:="q"
+вывод(s$)
+>>> error
+Ошибка в строке 2: Не найдена символьная переменная s$
+###
+[s$(1..3)]
+s$$(2):="x"
+>>> error
+Ошибка в строке 2: Не определен строковой массив s$
 ### upper and lower case names differ
 a:=1
 A:=2

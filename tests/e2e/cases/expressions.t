@@ -271,3 +271,48 @@ j:=2
 1
 1
 11
+### enclosing parentheses around an odd number of quotes: the text inside is searched afresh, outside quotes
+s$:=("("=")
+вывод(s$)
+s$:=("("+")
+вывод(s$)
+s$:=("+("")
+вывод(s$)
+>>>
+("=
+(
++("
+### the same: the whole text inside is one numeric name
+x:=(a$="()
+>>> error
+Ошибка в строке 1: Не найдена переменная a$="(
+###
+вывод((a$="())
+>>> error
+Ошибка в строке 1: Не найдена переменная a$="(
+###
+если (a$="() то
+кесли
+>>> error
+Ошибка в строке 1: Не найдена переменная a$="(
+### the same: a string expression split at its "+"
+a$:="q"
+s$:=(a$+"()
+>>> error
+Ошибка в строке 2: Пропущена кавычка
+###
+s$:=("+()
+>>> error
+Ошибка в строке 1: Пропущена кавычка
+### the same: an operator or a parenthesis outside quotes
+x:=( и)"()
+>>> error
+Ошибка в строке 1: Синтаксическая ошибка
+###
+x:=("a"<"()
+>>> error
+Ошибка в строке 1: Синтаксическая ошибка
+###
+x:=(1=)"()
+>>> error
+Ошибка в строке 1: Пропущена открывающая скобка
