@@ -126,10 +126,13 @@ ChildResult runChild(const std::string& binary, const std::vector<std::string>& 
     static int counter = 0;
     std::string inputPath = options.inputPath;
     if (inputPath.empty()) inputPath = writeTempFile("child-stdin-" + std::to_string(++counter), options.input);
-    Spawned s = start(binary, args, inputPath, options.addressSpace, options.outputPath);
     ChildResult r;
-    r.timedOut = !collect(s, r.out, r.err, now() + options.timeoutSeconds);
-    r.status = finish(s, r.timedOut, &r.maxRssKb);
+    for (int attempt = 0; attempt == 0 || (attempt < kRunnerAttempts && runnerFailed(r.status, r.err)); ++attempt) {
+        r = ChildResult{};
+        Spawned s = start(binary, args, inputPath, options.addressSpace, options.outputPath);
+        r.timedOut = !collect(s, r.out, r.err, now() + options.timeoutSeconds);
+        r.status = finish(s, r.timedOut, &r.maxRssKb);
+    }
     if (options.inputPath.empty()) unlink(inputPath.c_str());
     return r;
 }

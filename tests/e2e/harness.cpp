@@ -93,8 +93,14 @@ std::string writeTempFile(const std::string& name, const std::string& bytes) {
     return path;
 }
 
-RunResult runBinary(const std::string& binary, const std::vector<std::string>& args,
-                    const std::string& input, int timeoutSeconds) {
+bool runnerFailed(int status, const std::string& err) {
+    return throughRunner() && status == 127 && err.find("Inconsistency detected by ld.so") != std::string::npos;
+}
+
+namespace {
+
+RunResult runOnce(const std::string& binary, const std::vector<std::string>& args, const std::string& input,
+                  int timeoutSeconds) {
     static int counter = 0;
     std::string inputPath = writeTempFile("stdin-" + std::to_string(getpid()) + "-" + std::to_string(++counter), input);
 
@@ -154,6 +160,17 @@ RunResult runBinary(const std::string& binary, const std::vector<std::string>& a
     waitpid(pid, &status, 0);
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     unlink(inputPath.c_str());
+    return result;
+}
+
+}  // namespace
+
+RunResult runBinary(const std::string& binary, const std::vector<std::string>& args,
+                    const std::string& input, int timeoutSeconds) {
+    RunResult result = runOnce(binary, args, input, timeoutSeconds);
+    for (int attempt = 1; attempt < kRunnerAttempts && runnerFailed(result.status, result.err); ++attempt) {
+        result = runOnce(binary, args, input, timeoutSeconds);
+    }
     return result;
 }
 
