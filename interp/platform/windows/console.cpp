@@ -15,12 +15,16 @@ namespace kel {
 
 namespace {
 
-// UTF-16 units of one console write or read; the console's own calls take
-// at most 32 KiB at a time on older systems.
+// UTF-16 units of one console write or read; older consoles take at most
+// 64 KiB in one call.
 constexpr std::size_t kWideChunk = 8192;
 // A console line that starts with Ctrl-Z ends the input, as Ctrl-D does on
 // a Linux terminal.
 constexpr char16_t kEndOfInputMark = 0x1A;
+
+// Ctrl-C cuts a console read short, with nothing read or an aborted call;
+// the read waits and is made again while the handler ends the run.
+constexpr DWORD kCutShortPauseMs = 10;
 
 HANDLE outputHandle = INVALID_HANDLE_VALUE;
 HANDLE inputHandle = INVALID_HANDLE_VALUE;
@@ -30,37 +34,13 @@ bool isConsole(HANDLE handle) {
     return handle != INVALID_HANDLE_VALUE && handle != nullptr && GetConsoleMode(handle, &mode) != 0;
 }
 
-// The console's text in UTF-16. UTF-8 appears only when the console's
-// encoding was set to it explicitly; the chunk then ends on a whole
-// sequence, and what is left over is returned through `used`.
-std::size_t toWide(const char* data, std::size_t size, Encoding encoding, wchar_t* out, std::size_t& used) {
-    auto* units = reinterpret_cast<char16_t*>(out);
-    if (encoding == Encoding::Cp866) {
-        used = size < kWideChunk ? size : kWideChunk;
-        return cp866ToUtf16({data, used}, units);
-    }
-    std::size_t pos = 0;
-    std::size_t n = 0;
-    std::string_view text(data, size);
-    while (pos < text.size() && n + 2 <= kWideChunk) {
-        Utf8Step step = nextUtf8(text, pos);
-        char32_t cp = step.valid ? step.codePoint : 0xFFFD;
-        if (cp >= 0x10000) {
-            units[n++] = static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
-            units[n++] = static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
-        } else {
-            units[n++] = static_cast<char16_t>(cp);
-        }
-    }
-    used = pos;
-    return n;
-}
-
+// The console's text is UTF-16, made from kel's code page 866 one unit per
+// byte.
 void writeConsoleWide(Console& console, const char* data, std::size_t size) {
     wchar_t wide[kWideChunk];
     while (size > 0) {
-        std::size_t used = 0;
-        std::size_t units = toWide(data, size, console.outEncoding, wide, used);
+        std::size_t used = size < kWideChunk ? size : kWideChunk;
+        std::size_t units = cp866ToUtf16({data, used}, reinterpret_cast<char16_t*>(wide));
         const wchar_t* at = wide;
         while (units > 0) {
             DWORD written = 0;
@@ -97,28 +77,25 @@ void writeFileBytes(Console& console, const char* data, std::size_t size) {
     }
 }
 
-// One typed piece of a line from the console, in the console's encoding;
-// 0 once a line starts with Ctrl-Z.
-std::size_t readConsoleWide(Console& console, char* buffer, std::size_t capacity) {
+// One typed piece of a line from the console in code page 866; 0 once a
+// line starts with Ctrl-Z.
+std::size_t readConsoleWide(char* buffer, std::size_t capacity) {
     wchar_t wide[kWideChunk];
-    // A character takes up to 3 bytes in UTF-8 and a surrogate pair up to 4;
-    // one more unit is read when a pair was cut in two.
-    std::size_t room = (console.inEncoding == Encoding::Utf8 ? capacity / 4 : capacity) - 1;
-    if (room > kWideChunk - 1) room = kWideChunk - 1;
+    // One unit more is read when a surrogate pair was cut in two.
+    std::size_t room = (capacity < kWideChunk ? capacity : kWideChunk) - 1;
     for (;;) {
         DWORD got = 0;
         if (ReadConsoleW(inputHandle, wide, static_cast<DWORD>(room), &got, nullptr) == 0) {
             DWORD error = GetLastError();
-            // Ctrl-C cuts a read short; the handler ends the run.
             if (error == ERROR_OPERATION_ABORTED) {
-                Sleep(10);
+                Sleep(kCutShortPauseMs);
                 continue;
             }
             endDeviceWait();
             failPlatform("ошибка чтения с консоли"_cp866, static_cast<int>(error));
         }
         if (got == 0) {
-            Sleep(10);
+            Sleep(kCutShortPauseMs);
             continue;
         }
         if (wide[got - 1] >= 0xD800 && wide[got - 1] <= 0xDBFF) {
@@ -126,11 +103,7 @@ std::size_t readConsoleWide(Console& console, char* buffer, std::size_t capacity
             if (ReadConsoleW(inputHandle, wide + got, 1, &low, nullptr) != 0) got += low;
         }
         if (wide[0] == kEndOfInputMark) return 0;
-        std::u16string_view units(reinterpret_cast<const char16_t*>(wide), got);
-        if (console.inEncoding == Encoding::Cp866) return utf16ToCp866(units, buffer);
-        int n = WideCharToMultiByte(CP_UTF8, 0, wide, static_cast<int>(got), buffer,
-                                    static_cast<int>(capacity), nullptr, nullptr);
-        return n > 0 ? static_cast<std::size_t>(n) : 0;
+        return utf16ToCp866({reinterpret_cast<const char16_t*>(wide), got}, buffer);
     }
 }
 
@@ -158,7 +131,7 @@ void deviceWrite(Console& console, const char* data, std::size_t size) {
 
 std::size_t deviceRead(Console& console, char* buffer, std::size_t capacity) {
     beginDeviceWait(console, DeviceWait::Input);
-    std::size_t n = console.inIsTerminal ? readConsoleWide(console, buffer, capacity)
+    std::size_t n = console.inIsTerminal ? readConsoleWide(buffer, capacity)
                                          : readFileBytes(buffer, capacity);
     endDeviceWait();
     return n;
@@ -167,7 +140,8 @@ std::size_t deviceRead(Console& console, char* buffer, std::size_t capacity) {
 void openStandardConsole(Console& console) {
     outputHandle = GetStdHandle(STD_OUTPUT_HANDLE);
     inputHandle = GetStdHandle(STD_INPUT_HANDLE);
-    // The console's text is UTF-16, made from code page 866 by kel itself.
+    // The console's text is UTF-16, made from code page 866 by kel itself;
+    // its own code page plays no part.
     console.localeEncoding = Encoding::Cp866;
     console.outFd = 1;
     console.outIsTerminal = isConsole(outputHandle);
