@@ -127,7 +127,9 @@ ChildResult runChild(const std::string& binary, const std::vector<std::string>& 
     std::string inputPath = options.inputPath;
     if (inputPath.empty()) inputPath = writeTempFile("child-stdin-" + std::to_string(++counter), options.input);
     ChildResult r;
-    for (int attempt = 0; attempt == 0 || (attempt < kRunnerAttempts && runnerFailed(r.status, r.err)); ++attempt) {
+    for (int attempt = 0;
+         attempt == 0 || (attempt < kRunnerAttempts && !r.timedOut && runnerFailed(r.status, r.out, r.err));
+         ++attempt) {
         r = ChildResult{};
         Spawned s = start(binary, args, inputPath, options.addressSpace, options.outputPath);
         r.timedOut = !collect(s, r.out, r.err, now() + options.timeoutSeconds);

@@ -93,8 +93,10 @@ std::string writeTempFile(const std::string& name, const std::string& bytes) {
     return path;
 }
 
-bool runnerFailed(int status, const std::string& err) {
-    return throughRunner() && status == 127 && err.find("Inconsistency detected by ld.so") != std::string::npos;
+bool runnerFailed(int status, const std::string& out, const std::string& err) {
+    if (!throughRunner() || status == 0) return false;
+    return (status == 127 && err.find("Inconsistency detected by ld.so") != std::string::npos) ||
+           (out.empty() && err.empty());
 }
 
 namespace {
@@ -168,7 +170,9 @@ RunResult runOnce(const std::string& binary, const std::vector<std::string>& arg
 RunResult runBinary(const std::string& binary, const std::vector<std::string>& args,
                     const std::string& input, int timeoutSeconds) {
     RunResult result = runOnce(binary, args, input, timeoutSeconds);
-    for (int attempt = 1; attempt < kRunnerAttempts && runnerFailed(result.status, result.err); ++attempt) {
+    for (int attempt = 1;
+         attempt < kRunnerAttempts && !result.timedOut && runnerFailed(result.status, result.out, result.err);
+         ++attempt) {
         result = runOnce(binary, args, input, timeoutSeconds);
     }
     return result;

@@ -39,11 +39,13 @@ inline const std::string kKelHalt = programUnderTest("KEL_TEST_KEL_HALT", KEL_HA
 // Whether the programs run through KEL_TEST_RUNNER.
 bool throughRunner();
 
-// Whether the runner itself, not the program, failed the run: Wine's loader
-// now and then fails an assertion of glibc's as the process ends, after the
-// program has finished (status 127). Such a run shows nothing about kel and
-// is run again.
-bool runnerFailed(int status, const std::string& err);
+// Whether the runner itself, not the program, failed the run, so that the
+// run shows nothing about kel and is made again: Wine's loader now and then
+// fails an assertion of glibc's as the process ends (status 127), and under
+// a heavy load Wine has been seen to end with a status and no word at all,
+// which kel never does (every run writes at least its banner or a line on
+// standard error).
+bool runnerFailed(int status, const std::string& out, const std::string& err);
 inline constexpr int kRunnerAttempts = 3;
 
 // The argument vector that starts `binary` with `args`, the runner first.
