@@ -37,7 +37,7 @@ void runLoaded(Interp& in) {
     in.lineNo = 1;
     in.showLineNo = true;
     do {
-        if (interruptRequested()) endOnInterrupt(*in.console);
+        if (interruptRequested()) answerInterruptFlag(*in.console);
         if (in.lineBudget) {
             if (*in.lineBudget == 0) {
                 in.budgetExhausted = true;

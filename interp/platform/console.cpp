@@ -59,8 +59,16 @@ void consoleFlush(Console& console) {
     if (n > 0) writeAll(console, console.buffer, n);
 }
 
+// Out of line and cold: the loops that test the flag keep their shape.
+[[gnu::cold, gnu::noinline]] void answerInterruptFlag(Console& console) {
+    if (endRequested()) endOnInterrupt(console);
+    // Atomic, so that a bit a signal sets meanwhile is not lost.
+    if ((interruptFlag & kTickDue) != 0) __atomic_fetch_and(&interruptFlag, ~kTickDue, __ATOMIC_RELAXED);
+    consoleFlush(console);
+}
+
 void consoleWrite(Console& console, std::string_view cp866) {
-    if (interruptRequested()) endOnInterrupt(console);
+    if (interruptRequested()) answerInterruptFlag(console);
     console.column += static_cast<unsigned>(cp866.size());
     if (console.outEncoding == Encoding::Cp866) {
         while (!cp866.empty()) {
@@ -81,7 +89,7 @@ void consoleWrite(Console& console, std::string_view cp866) {
 }
 
 void consoleLineEnd(Console& console) {
-    if (interruptRequested()) endOnInterrupt(console);
+    if (interruptRequested()) answerInterruptFlag(console);
     if (console.pending == kConsoleBufferSize) consoleFlush(console);
     console.buffer[console.pending++] = '\n';
     console.column = 1;

@@ -16,21 +16,47 @@ inline constexpr int kExitInterrupted = 255;
 inline constexpr int kExitPlatformFailure = 2;
 inline constexpr int kExitBrokenPipe = 141;  // as if ended by SIGPIPE
 
-// Ctrl-C sets a flag; the run notices it before each line, at console output
-// and while it waits for input.
-void installInterruptHandler();
+// The one word the run tests before every line, at console output and while
+// it waits for input: zero while nothing is due, else the bits of what is due.
+// Signal handlers (or the page, or a console control thread) set bits
+// atomically; the run reads which ones only when the word is set, so the
+// main loop spends one load and branch per line on all of them.
 extern volatile std::sig_atomic_t interruptFlag;
+inline constexpr std::sig_atomic_t kInterruptDue = 1;  // end the run: Ctrl-C, Stop, SIGTERM, SIGHUP
+inline constexpr std::sig_atomic_t kTickDue = 2;       // the periodic tick (every 0.1 s)
 inline bool interruptRequested() { return interruptFlag != 0; }
+inline bool endRequested() { return (interruptFlag & kInterruptDue) != 0; }
 
-// Writes "^C" and a line end (only the line end when the terminal has already
-// echoed "^C" itself) and ends the process with status 255.
+// Sets up the process for a run: Ctrl-C and the other requests to end, the
+// periodic tick, the report of a stack that runs out. POSIX: SIGINT, SIGTERM
+// and SIGHUP (unless ignored at start, as under nohup) set kInterruptDue; a
+// timer (setitimer, SIGALRM) sets kTickDue every 0.1 s; SIGSEGV at the stack
+// limit is a platform failure. The signals do not restart system calls:
+// a call that waits may return EINTR, and is made again. A platform may do
+// less: no tick and no stack report, only Stop or Ctrl-C.
+void installInterruptHandler();
+
+// What the run does once it has seen interruptRequested(): on a tick, writes
+// out the console's pending output (so a pipe or file gets it at least every
+// 0.1 s) and returns; when the run is to end, calls endOnInterrupt. Shared by
+// all platforms; the only code that clears a bit.
+[[gnu::cold]] void answerInterruptFlag(Console& console);
+
+// Ends the run that kInterruptDue asks to end; called by answerInterruptFlag
+// and by a platform's own waits and writes, never on interruptRequested()
+// alone (the word also carries the tick). Writes out the pending output,
+// then for Ctrl-C "^C" and a line end (only the line end when the terminal
+// has already echoed "^C" itself) and ends with status 255. POSIX: SIGTERM
+// and SIGHUP write no "^C" and end with 143 and 129; output the device does
+// not take within 0.05 s is dropped, and "^C" is written only if it goes
+// without waiting, so a full pipe nobody reads cannot hold the end.
 [[noreturn]] void endOnInterrupt(Console& console);
 
 // Flushes the console and ends the process with the given status.
 [[noreturn]] void endProcess(Console& console, int status);
 
-// The platform failed (memory, file read, console): one line on standard
-// error, status 2, nothing else written.
+// The platform failed (memory, the stack, file read, console): one line on
+// standard error, status 2, nothing else written.
 [[noreturn]] void failPlatform(std::string_view what, int error);
 
 // The console whose pending output a platform failure still writes out.

@@ -1,5 +1,5 @@
 // Running kel as a child process with limits, memory figures, a closing
-// reader or an interrupt.
+// reader or signals.
 #include "child.h"
 
 #include <algorithm>
@@ -10,10 +10,13 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <stdexcept>
+#include <utility>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
+
+#include "support/files.h"
 
 namespace kel::test {
 
@@ -35,8 +38,14 @@ struct Spawned {
 // Starts the binary with standard input from `inputPath`, or from a pipe
 // left open to the caller when `inputPath` is empty; standard output into
 // `outputPath`, or into a pipe when that is empty.
+struct Limits {
+    std::uint64_t addressSpace = 0;
+    std::uint64_t stack = 0;
+    bool ignoreHangup = false;
+};
+
 Spawned start(const std::string& binary, const std::vector<std::string>& args, const std::string& inputPath,
-              std::uint64_t addressSpace, const std::string& outputPath = "") {
+              const Limits& limits = {}, const std::string& outputPath = "") {
     int outPipe[2];
     int errPipe[2];
     int inPipe[2] = {-1, -1};
@@ -59,11 +68,22 @@ Spawned start(const std::string& binary, const std::vector<std::string>& args, c
         if (out < 0) _exit(126);
         dup2(out, 1);
         dup2(errPipe[1], 2);
-        if (addressSpace != 0) {
-            rlimit limit{addressSpace, addressSpace};
-            if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(126);
+        for (auto [resource, bytes] : {std::pair{RLIMIT_AS, limits.addressSpace}, std::pair{RLIMIT_STACK, limits.stack}}) {
+            rlimit limit{bytes, bytes};
+            if (bytes != 0 && setrlimit(resource, &limit) != 0) _exit(126);
         }
-        execvp(argv[0], argv.data());
+        // The signals as an interactive shell leaves them, whatever this
+        // process was started with.
+        for (int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, SIG_DFL);
+        if (limits.ignoreHangup) std::signal(SIGHUP, SIG_IGN);
+        // Under a stack limit the environment, which lies on the stack, is
+        // left out, so that the limit means the same on every machine.
+        char* noEnvironment[] = {nullptr};
+        if (limits.stack != 0) {
+            execve(argv[0], argv.data(), noEnvironment);
+        } else {
+            execvp(argv[0], argv.data());
+        }
         _exit(127);
     }
     close(outPipe[1]);
@@ -106,6 +126,16 @@ bool collect(Spawned& s, std::string& out, std::string& err, double deadline, co
     }
 }
 
+// Waits until the file holds the text, reading it every 10 ms.
+bool fileComesToHold(const std::string& path, const std::string& text, double deadline) {
+    while (readFile(path).find(text) == std::string::npos) {
+        if (now() > deadline) return false;
+        timespec pause{0, 10000000};
+        nanosleep(&pause, nullptr);
+    }
+    return true;
+}
+
 int finish(Spawned& s, bool kill9, long* maxRssKb) {
     if (kill9) kill(s.pid, SIGKILL);
     for (int* fd : {&s.out, &s.err, &s.inWrite}) {
@@ -131,7 +161,7 @@ ChildResult runChild(const std::string& binary, const std::vector<std::string>& 
          attempt == 0 || (attempt < kRunnerAttempts && !r.timedOut && runnerFailed(r.status, r.out, r.err));
          ++attempt) {
         r = ChildResult{};
-        Spawned s = start(binary, args, inputPath, options.addressSpace, options.outputPath);
+        Spawned s = start(binary, args, inputPath, {options.addressSpace, options.stack}, options.outputPath);
         r.timedOut = !collect(s, r.out, r.err, now() + options.timeoutSeconds);
         r.status = finish(s, r.timedOut, &r.maxRssKb);
     }
@@ -140,7 +170,7 @@ ChildResult runChild(const std::string& binary, const std::vector<std::string>& 
 }
 
 ClosedPipeResult runIntoClosedPipe(const std::string& binary, const std::vector<std::string>& args) {
-    Spawned s = start(binary, args, "/dev/null", 0);
+    Spawned s = start(binary, args, "/dev/null");
     ClosedPipeResult r;
     std::string out;
     const std::string lineEnd = "\n";
@@ -155,27 +185,47 @@ ClosedPipeResult runIntoClosedPipe(const std::string& binary, const std::vector<
     return r;
 }
 
-ChildResult runAndInterrupt(const std::string& binary, const std::vector<std::string>& args,
-                            const std::string& waitFor, const std::string& input, double settleSeconds,
-                            int timeoutSeconds) {
-    Spawned s = start(binary, args, "", 0);
+ChildResult runAndSignal(const std::string& binary, const std::vector<std::string>& args,
+                         const SignalOptions& options) {
+    Limits limits;
+    limits.ignoreHangup = options.ignoreHangup;
+    Spawned s = start(binary, args, "", limits, options.outputPath);
+    const std::string& input = options.input;
     if (!input.empty() && write(s.inWrite, input.data(), input.size()) != static_cast<ssize_t>(input.size())) {
         throw std::runtime_error("cannot write the input");
     }
     ChildResult r;
-    const double deadline = now() + timeoutSeconds;
-    r.timedOut = !collect(s, r.out, r.err, deadline, &waitFor);
+    const double deadline = now() + options.timeoutSeconds;
+    if (options.waitFor.empty()) {
+        r.timedOut = false;
+    } else if (options.outputPath.empty()) {
+        r.timedOut = !collect(s, r.out, r.err, deadline, &options.waitFor);
+    } else {
+        r.timedOut = !fileComesToHold(options.outputPath, options.waitFor, deadline);
+    }
     if (!r.timedOut) {
-        if (settleSeconds > 0) {
-            timespec pause{static_cast<time_t>(settleSeconds),
-                           static_cast<long>((settleSeconds - static_cast<double>(static_cast<time_t>(settleSeconds))) * 1e9)};
+        const double settle = options.settleSeconds;
+        if (settle > 0) {
+            timespec pause{static_cast<time_t>(settle),
+                           static_cast<long>((settle - static_cast<double>(static_cast<time_t>(settle))) * 1e9)};
             nanosleep(&pause, nullptr);
         }
-        kill(s.pid, SIGINT);
+        kill(s.pid, options.signal);
         r.timedOut = !collect(s, r.out, r.err, deadline);
     }
     r.status = finish(s, r.timedOut, &r.maxRssKb);
     return r;
+}
+
+ChildResult runAndInterrupt(const std::string& binary, const std::vector<std::string>& args,
+                            const std::string& waitFor, const std::string& input, double settleSeconds,
+                            int timeoutSeconds) {
+    SignalOptions options;
+    options.waitFor = waitFor;
+    options.input = input;
+    options.settleSeconds = settleSeconds;
+    options.timeoutSeconds = timeoutSeconds;
+    return runAndSignal(binary, args, options);
 }
 
 std::string firstDifference(const std::string& actual, const std::string& expected) {

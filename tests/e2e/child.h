@@ -1,8 +1,9 @@
 // Running kel as a child process under conditions a user's shell can make
-// but posix_spawn cannot: a limit on its address space, its peak memory
-// measured, a reader that goes away after the first line, an interrupt.
+// but posix_spawn cannot: a limit on its address space or stack, its peak
+// memory measured, a reader that goes away after the first line, signals.
 #pragma once
 
+#include <csignal>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -20,6 +21,8 @@ struct ChildOptions {
     std::string inputPath;             // or standard input opened from this path
     std::string outputPath;            // standard output into this path instead of a pipe
     std::uint64_t addressSpace = 0;    // RLIMIT_AS in bytes, 0 for none
+    std::uint64_t stack = 0;           // RLIMIT_STACK in bytes (ulimit -s), 0 for as it is;
+                                       // the child then gets no environment
     int timeoutSeconds = 120;
 };
 
@@ -36,9 +39,23 @@ struct ClosedPipeResult {
 };
 ClosedPipeResult runIntoClosedPipe(const std::string& binary, const std::vector<std::string>& args);
 
-// Runs the program until its output holds `waitFor`, waits `settleSeconds`
-// more, then sends SIGINT and collects the rest. Standard input is a pipe
-// that holds `input` and stays open.
+// Runs the program until its output holds `waitFor` (through a pipe; with
+// an empty `waitFor` it does not wait), waits `settleSeconds` more, then
+// sends `signal` and collects the rest. Standard input is a pipe that holds
+// `input` and stays open.
+struct SignalOptions {
+    int signal = SIGINT;
+    std::string waitFor;
+    double settleSeconds = 0;
+    std::string input;
+    std::string outputPath;    // standard output into this path instead of a pipe
+    bool ignoreHangup = false;  // started with SIGHUP ignored, as under nohup
+    int timeoutSeconds = 60;
+};
+ChildResult runAndSignal(const std::string& binary, const std::vector<std::string>& args,
+                         const SignalOptions& options);
+
+// The same with SIGINT.
 ChildResult runAndInterrupt(const std::string& binary, const std::vector<std::string>& args,
                             const std::string& waitFor, const std::string& input = "",
                             double settleSeconds = 0, int timeoutSeconds = 60);

@@ -1,6 +1,6 @@
 // The console on file descriptors 0 and 1: the locale's encoding, writes
-// that survive interrupts and non-blocking descriptors, reads that notice
-// Ctrl-C while they wait.
+// that survive signals and non-blocking descriptors and give way when the
+// run is to end, reads that notice the flag while they wait.
 #include "platform/console.h"
 
 #include <cerrno>
@@ -35,19 +35,22 @@ void waitFor(int fd, short events) {
     poll(&p, 1, -1);
 }
 
-// Waits until the input can be read, or ends the run on an interrupt. The
-// flag is tested with SIGINT blocked, and ppoll lets the signal in only while
-// it waits, so a Ctrl-C that comes just before the wait is not missed.
+// Waits until the input can be read, answering the tick and ending the run
+// when it is to end. The flag is tested with the signals that set it
+// blocked, and ppoll lets them in only while it waits, so a Ctrl-C that
+// comes just before the wait is not missed.
 void waitForInput(Console& console) {
-    sigset_t interrupt;
+    sigset_t flagSignals;
     sigset_t previous;
-    sigemptyset(&interrupt);
-    sigaddset(&interrupt, SIGINT);
-    sigprocmask(SIG_BLOCK, &interrupt, &previous);
+    sigemptyset(&flagSignals);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGALRM}) sigaddset(&flagSignals, signal);
+    sigprocmask(SIG_BLOCK, &flagSignals, &previous);
     for (;;) {
         if (interruptRequested()) {
             sigprocmask(SIG_SETMASK, &previous, nullptr);
-            endOnInterrupt(console);
+            answerInterruptFlag(console);
+            sigprocmask(SIG_BLOCK, &flagSignals, nullptr);
+            continue;
         }
         pollfd p{console.inFd, POLLIN, 0};
         if (ppoll(&p, 1, nullptr, &previous) >= 0 || errno != EINTR) break;
@@ -59,16 +62,22 @@ void waitForInput(Console& console) {
 
 void deviceWrite(Console& console, const char* data, std::size_t size) {
     while (size > 0) {
+        if (endRequested()) {
+            // What the device has not taken goes back into the buffer, for
+            // the end to write out in the time it allows.
+            std::memmove(console.buffer, data, size);
+            console.pending = size;
+            endOnInterrupt(console);
+        }
         ssize_t n = write(console.outFd, data, size);
         if (n > 0) {
             data += n;
             size -= static_cast<std::size_t>(n);
             continue;
         }
-        if (n < 0 && errno == EINTR) {
-            if (interruptRequested()) endOnInterrupt(console);
-            continue;
-        }
+        // Interrupted (a write that waits for a full pipe ends on any
+        // signal, the tick among them), or non-blocking output not ready.
+        if (n < 0 && errno == EINTR) continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             waitFor(console.outFd, POLLOUT);
             continue;

@@ -13,7 +13,12 @@
 namespace kel {
 
 bool readProgramFile(const char* path, ProgramBytes& bytes) {
-    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    // Opening a FIFO waits for its writer; the tick's signal cuts the wait
+    // short and it goes on.
+    int fd = -1;
+    do {
+        fd = open(path, O_RDONLY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR && !endRequested());
     if (fd < 0) return false;
     struct stat info {};
     if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {

@@ -4,6 +4,7 @@
 // the bytes of the program file's encoding, the same bytes as on Linux.
 #include "platform/console.h"
 
+#include <cstring>
 #include <windows.h>
 
 #include "platform/cp866.h"
@@ -117,9 +118,7 @@ std::size_t readFileBytes(char* buffer, std::size_t capacity) {
     failPlatform("ошибка чтения с консоли"_cp866, static_cast<int>(error));
 }
 
-}  // namespace
-
-void deviceWrite(Console& console, const char* data, std::size_t size) {
+void writeOut(Console& console, const char* data, std::size_t size) {
     beginDeviceWait(console, DeviceWait::Output);
     if (console.outIsTerminal) {
         writeConsoleWide(console, data, size);
@@ -127,6 +126,25 @@ void deviceWrite(Console& console, const char* data, std::size_t size) {
         writeFileBytes(console, data, size);
     }
     endDeviceWait();
+}
+
+}  // namespace
+
+void deviceWrite(Console& console, const char* data, std::size_t size) {
+    if (endRequested()) {
+        // The output goes back into the buffer, for the end to write out in
+        // the time it allows.
+        std::memmove(console.buffer, data, size);
+        console.pending = size;
+        endOnInterrupt(console);
+    }
+    writeOut(console, data, size);
+}
+
+void deliverPending(Console& console) {
+    std::size_t n = console.pending;
+    console.pending = 0;
+    if (n > 0) writeOut(console, console.buffer, n);
 }
 
 std::size_t deviceRead(Console& console, char* buffer, std::size_t capacity) {

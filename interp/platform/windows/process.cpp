@@ -19,12 +19,32 @@ Console* activeConsole = nullptr;
 volatile LONG deviceWait = static_cast<LONG>(DeviceWait::None);
 volatile LONG ending = 0;
 
-// How long the handler lets writes run after Ctrl-C before it takes them to
-// be stuck (a full pipe nobody reads) and ends the run itself.
-constexpr DWORD kStuckWriteMs = 1000;
-constexpr DWORD kWaitPollMs = 10;
+// What asked the run to end, the first of them: Ctrl-C or Ctrl-Break as
+// SIGINT on Linux, the console window closed as SIGHUP, the session ending
+// as SIGTERM; with the same statuses.
+enum EndCause : LONG { kNoEnd, kCtrlC, kWindowClosed, kSessionEnds };
+volatile LONG endCause = kNoEnd;
+
+constexpr DWORD kTickMs = 100;
+// At the end, how long the output may take to go out; what the device has
+// not taken by then is dropped. A write the main thread waits in for as
+// long after the request to end is taken to be stuck (a full pipe nobody
+// reads) and the run is ended without it.
+constexpr DWORD kFinalDeliveryMs = 50;
+constexpr DWORD kWaitPollMs = 5;
+// Kept free below the stack's guard page for the report of a stack that
+// runs out.
+constexpr ULONG kStackReportReserve = 64 << 10;
 
 constexpr std::string_view kInterruptMark = "^C\n";
+
+int endStatus() {
+    switch (endCause) {
+        case kWindowClosed: return 128 + 1;  // as SIGHUP
+        case kSessionEnds: return 128 + 15;  // as SIGTERM
+        default: return kExitInterrupted;
+    }
+}
 
 // Only the first thread that ends the run does it; a second one waits for
 // the process to go.
@@ -34,32 +54,54 @@ void claimEnding() {
     }
 }
 
+VOID CALLBACK onFinalDeadline(PVOID, BOOLEAN) { TerminateProcess(GetCurrentProcess(), endStatus()); }
+
+// From now on the run ends within the final delivery time, whatever the
+// device does with the output still to go.
+void armFinalDeadline() {
+    HANDLE timer = nullptr;
+    CreateTimerQueueTimer(&timer, nullptr, onFinalDeadline, nullptr, kFinalDeliveryMs, 0, WT_EXECUTEINTIMERTHREAD);
+}
+
 // The handler's thread ends the run while the main thread sits in a system
 // call; TerminateProcess takes no lock that thread might hold.
 [[noreturn]] void endFromHandler(bool writeMark) {
     if (writeMark) {
         claimEnding();
-        writeLastWords(STD_OUTPUT_HANDLE, kInterruptMark, Encoding::Cp866);
+        armFinalDeadline();
+        if (endCause == kCtrlC) writeLastWords(STD_OUTPUT_HANDLE, kInterruptMark, Encoding::Cp866);
     }
-    TerminateProcess(GetCurrentProcess(), kExitInterrupted);
+    TerminateProcess(GetCurrentProcess(), endStatus());
     for (;;) Sleep(INFINITE);
 }
 
-// Runs on a thread of its own and stays until the process ends. The main
-// thread notices the flag before its next line and at its next output and
-// ends the run; a read never returns by itself, and a write into a full pipe
-// may not, so those are ended from here, the write without the mark that
-// could not be written either.
+// Runs on a thread of its own and stays until the process ends (a closed
+// window ends the process as soon as the handler returns). The main thread
+// notices the flag before its next line and at its next output and ends
+// the run; a read never returns by itself, and a write into a full pipe
+// may not, so those are ended from here.
 BOOL WINAPI onConsoleEvent(DWORD event) {
-    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
-    interruptFlag = 1;
+    LONG cause = event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT ? kCtrlC
+                 : event == CTRL_CLOSE_EVENT                         ? kWindowClosed
+                                                                     : kSessionEnds;
+    InterlockedCompareExchange(&endCause, cause, kNoEnd);
+    __atomic_fetch_or(&interruptFlag, kInterruptDue, __ATOMIC_RELAXED);
     for (DWORD writing = 0;;) {
         auto wait = static_cast<DeviceWait>(InterlockedCompareExchange(&deviceWait, 0, 0));
         if (wait == DeviceWait::Input) endFromHandler(true);
-        if (wait == DeviceWait::Output) writing += kWaitPollMs;
-        if (writing > kStuckWriteMs) endFromHandler(false);
+        writing = wait == DeviceWait::Output ? writing + kWaitPollMs : 0;
+        if (writing > kFinalDeliveryMs) endFromHandler(false);
         Sleep(kWaitPollMs);
     }
+}
+
+VOID CALLBACK onTick(PVOID, BOOLEAN) { __atomic_fetch_or(&interruptFlag, kTickDue, __ATOMIC_RELAXED); }
+
+LONG CALLBACK onException(EXCEPTION_POINTERS* exception) {
+    if (exception->ExceptionRecord->ExceptionCode == EXCEPTION_STACK_OVERFLOW) {
+        failPlatform("переполнение стека"_cp866, 0);
+    }
+    return EXCEPTION_CONTINUE_SEARCH;
 }
 
 // The system's own text for an error code, in code page 866, without the
@@ -88,7 +130,7 @@ std::size_t describeError(DWORD error, char* out, std::size_t capacity) {
 
 void beginDeviceWait(Console& console, DeviceWait wait) {
     InterlockedExchange(&deviceWait, static_cast<LONG>(wait));
-    if (wait == DeviceWait::Input && interruptRequested()) {
+    if (wait == DeviceWait::Input && endRequested()) {
         endDeviceWait();
         endOnInterrupt(console);
     }
@@ -96,19 +138,31 @@ void beginDeviceWait(Console& console, DeviceWait wait) {
 
 void endDeviceWait() { InterlockedExchange(&deviceWait, static_cast<LONG>(DeviceWait::None)); }
 
-void installInterruptHandler() { SetConsoleCtrlHandler(onConsoleEvent, TRUE); }
+void installInterruptHandler() {
+    SetConsoleCtrlHandler(onConsoleEvent, TRUE);
+    HANDLE timer = nullptr;
+    CreateTimerQueueTimer(&timer, nullptr, onTick, nullptr, kTickMs, kTickMs, WT_EXECUTEINTIMERTHREAD);
+    ULONG reserve = kStackReportReserve;
+    SetThreadStackGuarantee(&reserve);
+    AddVectoredExceptionHandler(1, onException);
+}
 
 void setActiveConsole(Console* console) { activeConsole = console; }
 
 void endOnInterrupt(Console& console) {
     claimEnding();
-    consoleFlush(console);
-    if (console.outFd >= 0) {
-        writeLastWords(STD_OUTPUT_HANDLE, kInterruptMark, Encoding::Cp866);
-    } else if (console.captured != nullptr) {
-        console.captured->append(kInterruptMark);
+    const bool ctrlC = endCause != kWindowClosed && endCause != kSessionEnds;
+    if (console.outFd < 0) {
+        consoleFlush(console);
+        if (ctrlC && console.captured != nullptr) console.captured->append(kInterruptMark);
+        ExitProcess(endStatus());
     }
-    ExitProcess(kExitInterrupted);
+    // "^C" only behind all of the output, and only for Ctrl-C: a closed
+    // window and an ending session come from outside.
+    armFinalDeadline();
+    deliverPending(console);
+    if (ctrlC) writeLastWords(STD_OUTPUT_HANDLE, kInterruptMark, Encoding::Cp866);
+    ExitProcess(endStatus());
 }
 
 void endProcess(Console& console, int status) {

@@ -18,6 +18,10 @@ enum class DeviceWait : long { None, Input, Output };
 void beginDeviceWait(Console& console, DeviceWait wait);
 void endDeviceWait();
 
+// Writes out the console's pending output at the end of a run, without the
+// checks of deviceWrite.
+void deliverPending(Console& console);
+
 // Writes code page 866 text to a standard handle (STD_OUTPUT_HANDLE,
 // STD_ERROR_HANDLE): through WriteConsoleW on a console, otherwise as bytes
 // of `fileEncoding`. Errors are ignored: these are a run's last words.
