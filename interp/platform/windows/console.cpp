@@ -35,9 +35,13 @@ bool isConsole(HANDLE handle) {
     return handle != INVALID_HANDLE_VALUE && handle != nullptr && GetConsoleMode(handle, &mode) != 0;
 }
 
+// A write that fails is a platform failure, except at the end of a run,
+// when the window may be gone already (ending quietly).
+enum class OnFailure { Fail, EndQuietly };
+
 // The console's text is UTF-16, made from kel's code page 866 one unit per
 // byte.
-void writeConsoleWide(Console& console, const char* data, std::size_t size) {
+void writeConsoleWide(Console& console, const char* data, std::size_t size, OnFailure onFailure) {
     wchar_t wide[kWideChunk];
     while (size > 0) {
         std::size_t used = size < kWideChunk ? size : kWideChunk;
@@ -47,6 +51,7 @@ void writeConsoleWide(Console& console, const char* data, std::size_t size) {
             DWORD written = 0;
             if (WriteConsoleW(outputHandle, at, static_cast<DWORD>(units), &written, nullptr) == 0) {
                 DWORD error = GetLastError();
+                if (onFailure == OnFailure::EndQuietly) return;
                 endDeviceWait();
                 console.pending = 0;
                 failPlatform("ошибка вывода на консоль"_cp866, static_cast<int>(error));
@@ -59,12 +64,13 @@ void writeConsoleWide(Console& console, const char* data, std::size_t size) {
     }
 }
 
-void writeFileBytes(Console& console, const char* data, std::size_t size) {
+void writeFileBytes(Console& console, const char* data, std::size_t size, OnFailure onFailure) {
     while (size > 0) {
         DWORD chunk = size < (1u << 30) ? static_cast<DWORD>(size) : (1u << 30);
         DWORD written = 0;
         if (WriteFile(outputHandle, data, chunk, &written, nullptr) == 0) {
             DWORD error = GetLastError();
+            if (onFailure == OnFailure::EndQuietly) return;
             endDeviceWait();
             console.pending = 0;
             // The reader has gone (kel prog | more, left early): end quietly.
@@ -118,12 +124,12 @@ std::size_t readFileBytes(char* buffer, std::size_t capacity) {
     failPlatform("ошибка чтения с консоли"_cp866, static_cast<int>(error));
 }
 
-void writeOut(Console& console, const char* data, std::size_t size) {
+void writeOut(Console& console, const char* data, std::size_t size, OnFailure onFailure) {
     beginDeviceWait(console, DeviceWait::Output);
     if (console.outIsTerminal) {
-        writeConsoleWide(console, data, size);
+        writeConsoleWide(console, data, size, onFailure);
     } else {
-        writeFileBytes(console, data, size);
+        writeFileBytes(console, data, size, onFailure);
     }
     endDeviceWait();
 }
@@ -138,13 +144,13 @@ void deviceWrite(Console& console, const char* data, std::size_t size) {
         console.pending = size;
         endOnInterrupt(console);
     }
-    writeOut(console, data, size);
+    writeOut(console, data, size, OnFailure::Fail);
 }
 
 void deliverPending(Console& console) {
     std::size_t n = console.pending;
     console.pending = 0;
-    if (n > 0) writeOut(console, console.buffer, n);
+    if (n > 0) writeOut(console, console.buffer, n, OnFailure::EndQuietly);
 }
 
 std::size_t deviceRead(Console& console, char* buffer, std::size_t capacity) {

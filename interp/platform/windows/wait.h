@@ -19,7 +19,7 @@ void beginDeviceWait(Console& console, DeviceWait wait);
 void endDeviceWait();
 
 // Writes out the console's pending output at the end of a run, without the
-// checks of deviceWrite.
+// checks of deviceWrite; a write that fails ends it quietly.
 void deliverPending(Console& console);
 
 // Writes code page 866 text to a standard handle (STD_OUTPUT_HANDLE,
