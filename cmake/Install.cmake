@@ -8,7 +8,7 @@ install(TARGETS kel kel-halt RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # keeps them (gzip -n: no name or time stamp in the file).
 find_program(KEL_GZIP gzip REQUIRED)
 set(KEL_COMPRESSED_DIR ${PROJECT_BINARY_DIR}/compressed)
-foreach(file man/kel.1 man/kel-halt.1 packaging/changelog)
+foreach(file man/kel.1 man/kel-halt.1 man/kel-check.1 packaging/changelog)
   get_filename_component(name ${file} NAME)
   add_custom_command(OUTPUT ${KEL_COMPRESSED_DIR}/${name}.gz
     COMMAND ${CMAKE_COMMAND} -E make_directory ${KEL_COMPRESSED_DIR}
@@ -19,6 +19,11 @@ endforeach()
 add_custom_target(compressed_docs ALL DEPENDS ${KEL_COMPRESSED_FILES})
 install(FILES ${KEL_COMPRESSED_DIR}/kel.1.gz ${KEL_COMPRESSED_DIR}/kel-halt.1.gz
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# kel-check, the checking program, where it is built (the POSIX layer).
+if(TARGET kel-check)
+  install(TARGETS kel-check RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES ${KEL_COMPRESSED_DIR}/kel-check.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endif()
 install(FILES ${KEL_COMPRESSED_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # The README of an installed system (what is where, how to run it; the
 # repository's README is about building), the reference and the licence in
@@ -70,6 +75,8 @@ set(CPACK_PACKAGE_DESCRIPTION
 keywords, string functions and messages are Russian: numeric and string
 variables and arrays, branches and loops, console output and input.
 kel-halt runs the same language but ends at the first error with exit
-status 1, for scripts and automatic checking. Manual pages, a language
-reference in Russian, example programs and Vim highlighting are included.")
+status 1, for scripts and automatic checking; kel-check runs programs on
+folders of tests with limits and prints a table of verdicts. Manual pages,
+a language reference in Russian, example programs and Vim highlighting are
+included.")
 include(CPack)

@@ -4,17 +4,16 @@
 #include <string_view>
 
 #include "driver/messages.h"
+#include "driver/run.h"
+#include "platform/diagnostics.h"
 #include "platform/process.h"
 
 namespace kel {
 
 namespace {
 
-constexpr std::string_view kHelpWord = "--help";
-constexpr std::string_view kVersionWord = "--version";
-
-constexpr std::string_view kKelName = "kel ";
-constexpr std::string_view kKelHaltName = "kel-halt ";
+constexpr std::string_view kKelName = "kel";
+constexpr std::string_view kKelHaltName = "kel-halt";
 
 // Writes text line by line, each line end the console's own.
 void writeLines(Console& console, std::string_view text) {
@@ -27,23 +26,54 @@ void writeLines(Console& console, std::string_view text) {
     }
 }
 
+[[noreturn]] void refuseCommandLine(Session& session, const OptionError& error) {
+    const bool halt = session.interp.edition == Edition::KelHalt;
+    StringValue line(halt ? kKelHaltName : kKelName);
+    line.append(": ");
+    line.append(error.problem);
+    line.append(error.word);
+    writeDiagnostic(session.console, line.view());
+    line.assign("Справка: "_cp866);
+    line.append(halt ? kKelHaltName : kKelName);
+    line.append(" --help");
+    writeDiagnostic(session.console, line.view());
+    endProcess(session.console, kExitBadCommandLine);
+}
+
 }  // namespace
 
-bool answerInfoRequest(Session& session, int argc, char** argv) {
-    if (argc != 2) return false;
-    const std::string_view word = argv[1];
+void readCommandLine(Session& session, int argc, char** argv) {
+    RunOptions& options = session.options;
+    OptionError error;
+    if (!parseRunOptions(argc, argv, options, error)) refuseCommandLine(session, error);
+    Console& console = session.console;
+    if (options.encoding) fixConsoleEncoding(console, *options.encoding);
     const bool halt = session.interp.edition == Edition::KelHalt;
-    if (word == kHelpWord) {
-        writeLines(session.console, halt ? kKelHaltHelp : kKelHelp);
-        return true;
+    if (options.help) {
+        writeLines(console, halt ? kKelHaltHelpHead : kKelHelpHead);
+        writeLines(console, kOptionsHelp);
+        writeLines(console, halt ? kKelHaltHelpTail : kKelHelpTail);
+        writeLines(console, kStatusesHelp);
+        endProcess(console, 0);
     }
-    if (word == kVersionWord) {
-        consoleWrite(session.console, halt ? kKelHaltName : kKelName);
-        consoleWrite(session.console, KEL_VERSION);
-        consoleLineEnd(session.console);
-        return true;
+    if (options.version) {
+        consoleWrite(console, halt ? kKelHaltName : kKelName);
+        consoleWrite(console, " " KEL_VERSION);
+        consoleLineEnd(console);
+        endProcess(console, 0);
     }
-    return false;
+    Interp& in = session.interp;
+    if (options.seed) in.fixedSeed = *options.seed;
+    if (options.maxLines) {
+        in.lineBudget = *options.maxLines;
+        runLimits.maxLines = *options.maxLines;
+    }
+    if (options.maxOutput) {
+        console.outputLimit = *options.maxOutput;
+        runLimits.maxOutput = *options.maxOutput;
+    }
+    in.trace = options.trace;
+    in.hints = options.hints == HintMode::On || (options.hints == HintMode::Auto && errorStreamIsTerminal());
 }
 
 Session& startSession(Edition edition) {
@@ -54,6 +84,15 @@ Session& startSession(Edition edition) {
     session.interp.console = &session.console;
     session.interp.edition = edition;
     return session;
+}
+
+void runSession(Session& session) {
+    if (session.options.timeLimitMs) {
+        runLimits.timeLimitMs = *session.options.timeLimitMs;
+        armTimeLimit(*session.options.timeLimitMs);
+    }
+    runProgram(session.interp, session.options.program);
+    if (session.interp.budgetExhausted) endOnLimit(session.console, Limit::Lines);
 }
 
 void writeEndBanner(Session& session) {

@@ -1,8 +1,9 @@
 // What both programs do around a run: the console on the standard streams,
-// the interrupt handler, and the program argument.
+// the interrupt handler, the command line and the limits it sets.
 #pragma once
 
 #include "driver/interp.h"
+#include "driver/options.h"
 #include "platform/console.h"
 
 namespace kel {
@@ -10,19 +11,22 @@ namespace kel {
 struct Session {
     Console console;
     Interp interp;
+    RunOptions options;
 };
 
 // Starts the console and the interrupt handler; the session lives until the
 // process ends.
 Session& startSession(Edition edition);
 
-// The program file name: the first argument, or none.
-inline const char* programArgument(int argc, char** argv) { return argc > 1 ? argv[1] : nullptr; }
+// Reads the command line. "--help" or "--version" write the edition's usage
+// text or its version and end the process with status 0; a bad command line
+// ends it with one line on standard error and status 64. Otherwise the
+// options are set up for the run, and nothing is written.
+void readCommandLine(Session& session, int argc, char** argv);
 
-// "--help" or "--version" as the only argument: writes the edition's usage
-// text or its version, with no banner, and returns true. Any other command
-// line is a program run, and nothing is written.
-bool answerInfoRequest(Session& session, int argc, char** argv);
+// The run of the program file the command line named, and the end of the
+// process at the line limit.
+void runSession(Session& session);
 
 // kel's end banner: a line end, "End of program", a line end.
 void writeEndBanner(Session& session);

@@ -102,7 +102,9 @@ struct Interp {
     Console* console = nullptr;
     Edition edition = Edition::Kel;
     RandomSource random;
-    std::optional<std::uint64_t> fixedSeed;  // tests make "rnd" predictable
+    std::optional<std::uint64_t> fixedSeed;  // --seed and tests make "rnd" predictable
+    bool trace = false;  // --trace: lines and stored values on standard error
+    bool hints = false;  // hints for common mistakes on standard error
     // Called after an error line has been written; kel-halt ends the process.
     void (*onReport)(Interp&) = nullptr;
     // Lines the main loop may still run; only tests and fuzzing set a budget,

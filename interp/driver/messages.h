@@ -10,6 +10,7 @@ namespace kel {
 enum class Message {
     // start-up
     Usage,
+    UsageHalt,
     FileNotFound,
     // statements and dispatch
     UnknownStatement,
@@ -59,6 +60,7 @@ enum class Message {
 // the name or text they are about.
 inline constexpr std::string_view kMessageTexts[] = {
     "Использование: kel <имя-файла>"_cp866,
+    "Использование: kel-halt <имя-файла>"_cp866,
     "Не найден файл "_cp866,
     "Неизвестный оператор "_cp866,
     "Нет закрывающей скобки"_cp866,
@@ -107,32 +109,44 @@ inline constexpr std::string_view kEndBanner = "End of program";
 inline constexpr std::string_view kErrorLinePrefix = "Ошибка в строке "_cp866;
 inline constexpr std::string_view kErrorLineSeparator = ": ";
 
-// What --help shows.
-inline constexpr std::string_view kKelHelp =
+// What --help shows: the edition's head, the options and exit statuses
+// both share, the edition's tail.
+inline constexpr std::string_view kKelHelpHead =
     "kel - интерпретатор школьного алгоритмического языка.\n"
     "\n"
-    "Использование: kel <имя-файла>\n"
-    "  kel <имя-файла>  выполнить программу из файла\n"
-    "  kel --help       показать эту справку\n"
-    "  kel --version    показать версию\n"
-    "\n"
-    "Файл программы - текст в UTF-8 или в кодовой странице 866.\n"
-    "Первая ошибка останавливает программу; в конце kel пишет\n"
-    "\"End of program\" и всегда завершается с кодом 0.\n"
-    "Справочник языка: man kel\n"_cp866;
-
-inline constexpr std::string_view kKelHaltHelp =
+    "Использование: kel [параметры] <имя-файла>\n"_cp866;
+inline constexpr std::string_view kKelHaltHelpHead =
     "kel-halt - интерпретатор школьного алгоритмического языка\n"
     "для проверки программ: останавливается на первой ошибке.\n"
     "\n"
-    "Использование: kel-halt <имя-файла>\n"
-    "  kel-halt <имя-файла>  выполнить программу из файла\n"
-    "  kel-halt --help       показать эту справку\n"
-    "  kel-halt --version    показать версию\n"
+    "Использование: kel-halt [параметры] <имя-файла>\n"_cp866;
+inline constexpr std::string_view kOptionsHelp =
+    "Параметры (до имени файла; -- кончает параметры):\n"
+    "  --max-lines N          остановить после N выполненных строк (код 3)\n"
+    "  --time-limit СЕКУНДЫ   остановить, когда пройдёт столько секунд (код 4)\n"
+    "  --max-output БАЙТЫ     остановить, когда вывод превысит столько байт (код 5)\n"
+    "  --seed N               rnd выдаёт одни и те же числа для одного N\n"
+    "  --trace                показывать каждую строку и каждое сохранённое\n"
+    "                         значение (в поток ошибок)\n"
+    "  --encoding utf8|cp866  кодировка консоли, какими бы ни были файл и локаль\n"
+    "  --hints, --no-hints    подсказки о частых ошибках (в поток ошибок): всегда\n"
+    "                         или никогда; без них - когда поток ошибок - терминал\n"
+    "  -h, --help             показать эту справку\n"
+    "  -V, --version          показать версию\n"
     "\n"
+    "Файл программы - текст в UTF-8 или в кодовой странице 866.\n"_cp866;
+inline constexpr std::string_view kKelHelpTail =
+    "Первая ошибка останавливает программу; после программы kel пишет\n"
+    "\"End of program\" и завершается с кодом 0.\n"_cp866;
+inline constexpr std::string_view kKelHaltHelpTail =
     "Код возврата: 0, если программа дошла до конца, 1 после ошибки.\n"
-    "Строку \"End of program\" kel-halt не пишет.\n"
-    "Справочник языка: man kel-halt\n"_cp866;
+    "Строку \"End of program\" kel-halt не пишет.\n"_cp866;
+inline constexpr std::string_view kStatusesHelp =
+    "Другие коды: 255 - прервано по Ctrl-C, 143 и 129 - сигналы SIGTERM и SIGHUP,\n"
+    "141 - закрыт канал вывода, 2 - сбой системы (память, стек, чтение файла),\n"
+    "64 - ошибка в параметрах.\n"
+    "Проверка по тестам: kel-check. Справочник языка: docs/language.md,\n"
+    "после установки /usr/share/doc/kel/language.md; man kel, man kel-halt.\n"_cp866;
 
 inline constexpr std::string_view kRetryPrompt = "Ошибка, повторите ввод:"_cp866;
 

@@ -1,6 +1,7 @@
 // Error reporting.
 #include "driver/report.h"
 
+#include "driver/hints.h"
 #include "platform/console.h"
 
 namespace kel {
@@ -27,6 +28,7 @@ void reportError(Interp& in, Message message, std::string_view detail) {
     consoleWrite(console, text.view());
     consoleLineEnd(console);
     in.errorRaised = true;
+    if (in.hints) hintAfterError(in, message, detail);
     if (in.onReport != nullptr) in.onReport(in);
 }
 

@@ -7,7 +7,10 @@
 #include "console/statements.h"
 #include "control/statements.h"
 #include "control/stack.h"
+#include "driver/file_encoding.h"
+#include "driver/hints.h"
 #include "driver/lines.h"
+#include "driver/trace.h"
 #include "driver/keywords.h"
 #include "driver/messages.h"
 #include "driver/report.h"
@@ -32,33 +35,44 @@ void beginRun(Interp& in) {
     consoleLineEnd(*in.console);
 }
 
-// The main loop over the loaded program, then the normal end.
-void runLoaded(Interp& in) {
-    in.lineNo = 1;
-    in.showLineNo = true;
+// The main loop over the loaded program; true at the program's normal end.
+bool mainLoop(Interp& in) {
     do {
         if (interruptRequested()) answerInterruptFlag(*in.console);
         if (in.lineBudget) {
             if (*in.lineBudget == 0) {
                 in.budgetExhausted = true;
-                return;
+                return false;
             }
             --*in.lineBudget;
         }
         fetchLine(in, in.lineNo);
-        if (in.errorRaised) return;
+        if (in.errorRaised) return false;
         in.freshLine = true;
         executeLine(in);
-        if (in.errorRaised) return;
+        if (in.errorRaised) return false;
         ++in.lineNo;
     } while (in.lineNo <= in.lineCount);
+    return true;
+}
+
+// The run of the loaded program, then the normal end.
+void runLoaded(Interp& in) {
+    in.lineNo = 1;
+    in.showLineNo = true;
+    if (!(in.trace ? runTraced(in, mainLoop, fetchLine) : mainLoop(in))) return;
+    if (in.hints) hintAtEnd(in);
     releaseStores(in);
     releaseProgram(in);
 }
 
 void loadAndRun(Interp& in, ProgramBytes& bytes) {
+    const FileReading reading = examineProgramFile(bytes.data, bytes.size);
     Encoding encoding = loadProgram(in, bytes);
-    setProgramEncoding(*in.console, encoding);
+    // A file of ASCII only, or one read as Windows-1251, leaves the
+    // console's encoding to the locale.
+    if (reading.decidesEncoding) setProgramEncoding(*in.console, encoding);
+    if (in.hints) hintAfterLoad(in, reading);
     runLoaded(in);
 }
 
@@ -258,7 +272,7 @@ void executeLine(Interp& in) {
 void runProgram(Interp& in, const char* argument) {
     beginRun(in);
     if (argument == nullptr) {
-        reportError(in, Message::Usage);
+        reportError(in, in.edition == Edition::KelHalt ? Message::UsageHalt : Message::Usage);
         return;
     }
     ProgramBytes bytes;

@@ -8,6 +8,7 @@
 
 #include "platform/cp866.h"
 #include "platform/device.h"
+#include "platform/diagnostics.h"
 #include "platform/process.h"
 
 namespace kel {
@@ -15,6 +16,13 @@ namespace kel {
 namespace {
 
 void writeAll(Console& console, const char* data, std::size_t size) {
+    // --max-output: the bytes up to the limit go out, then the run ends.
+    if (size > console.outputLimit - console.outputWritten) [[unlikely]] {
+        std::size_t allowed = static_cast<std::size_t>(console.outputLimit - console.outputWritten);
+        writeAll(console, data, allowed);
+        endOnLimit(console, Limit::Output);
+    }
+    console.outputWritten += size;
     if (console.outFd < 0) {
         if (console.captured != nullptr) console.captured->append(data, size);
         return;
@@ -49,8 +57,16 @@ void openMemoryConsole(Console& console, std::string* out, std::string_view inpu
 }
 
 void setProgramEncoding(Console& console, Encoding programEncoding) {
+    if (console.encodingFixed) return;
     if (!console.outIsTerminal) console.outEncoding = programEncoding;
     if (!console.inIsTerminal) console.inEncoding = programEncoding;
+}
+
+void fixConsoleEncoding(Console& console, Encoding encoding) {
+    console.encodingFixed = true;
+    console.outEncoding = encoding;
+    console.inEncoding = encoding;
+    console.localeEncoding = encoding;
 }
 
 void consoleFlush(Console& console) {

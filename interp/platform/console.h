@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -35,6 +36,12 @@ struct Console {
     char inBuffer[kConsoleInputSize];
 
     Encoding localeEncoding = Encoding::Cp866;
+    // Set by --encoding: the program file and the locale no longer decide.
+    bool encodingFixed = false;
+
+    // --max-output: the bytes standard output may take, and those it took.
+    std::uint64_t outputLimit = UINT64_MAX;
+    std::uint64_t outputWritten = 0;
 };
 
 // The process's own standard input and output.
@@ -43,7 +50,10 @@ void openStandardConsole(Console& console);
 void openMemoryConsole(Console& console, std::string* out, std::string_view input);
 
 // Pipes and files carry the program file's encoding; terminals keep theirs.
+// Nothing changes once the encoding is fixed.
 void setProgramEncoding(Console& console, Encoding programEncoding);
+// --encoding: every stream of the console in this encoding.
+void fixConsoleEncoding(Console& console, Encoding encoding);
 
 void consoleWrite(Console& console, std::string_view cp866);
 void consoleLineEnd(Console& console);

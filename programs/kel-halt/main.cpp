@@ -1,7 +1,6 @@
 // kel-halt: runs the program file and ends at the first error with status 1;
 // never writes the end banner.
 #include "driver/entry.h"
-#include "driver/run.h"
 #include "platform/process.h"
 
 namespace {
@@ -13,8 +12,8 @@ namespace {
 int main(int argc, char** argv) {
     kel::useCommandLineAsTyped(argc, argv);
     kel::Session& session = kel::startSession(kel::Edition::KelHalt);
-    if (kel::answerInfoRequest(session, argc, argv)) kel::endProcess(session.console, 0);
+    kel::readCommandLine(session, argc, argv);
     session.interp.onReport = haltOnReport;
-    kel::runProgram(session.interp, kel::programArgument(argc, argv));
+    kel::runSession(session);
     kel::endProcess(session.console, 0);
 }

@@ -1,14 +1,13 @@
-// kel: runs the program file, reports the first error, always ends with the
-// end banner and status 0.
+// kel: runs the program file, reports the first error, ends with the end
+// banner and status 0 (unless a limit, Ctrl-C or the platform ends it).
 #include "driver/entry.h"
-#include "driver/run.h"
 #include "platform/process.h"
 
 int main(int argc, char** argv) {
     kel::useCommandLineAsTyped(argc, argv);
     kel::Session& session = kel::startSession(kel::Edition::Kel);
-    if (kel::answerInfoRequest(session, argc, argv)) kel::endProcess(session.console, 0);
-    kel::runProgram(session.interp, kel::programArgument(argc, argv));
+    kel::readCommandLine(session, argc, argv);
+    kel::runSession(session);
     kel::writeEndBanner(session);
     kel::endProcess(session.console, 0);
 }

@@ -129,8 +129,8 @@ protected:
         const Case& c = GetParam();
         SCOPED_TRACE(c.id + " \"" + c.title + "\" as " + variant.name);
         // The console speaks the program file's encoding; a file without any
-        // non-ASCII character counts as code page 866.
-        bool utf8 = !variant.cp866CrLf && hasNonAscii(c.program);
+        // non-ASCII character leaves it to the locale, C.UTF-8 in the tests.
+        bool utf8 = !(variant.cp866CrLf && hasNonAscii(c.program));
         auto encode = [&](const std::string& text) { return utf8 ? text : toCp866(text); };
         std::string program = variant.cp866CrLf ? withCrLf(toCp866(c.program)) : encode(c.program);
         std::string path = writeTempFile(c.id + (variant.cp866CrLf ? "-866.kel" : "-utf8.kel"), program);

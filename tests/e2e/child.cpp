@@ -57,6 +57,7 @@ Spawned start(const std::string& binary, const std::vector<std::string>& args, c
     for (const std::string& w : words) argv.push_back(const_cast<char*>(w.c_str()));
     argv.push_back(nullptr);
 
+    char** environment = childEnvironment();
     pid_t pid = fork();
     if (pid < 0) throw std::runtime_error("fork failed");
     if (pid == 0) {
@@ -79,11 +80,7 @@ Spawned start(const std::string& binary, const std::vector<std::string>& args, c
         // Under a stack limit the environment, which lies on the stack, is
         // left out, so that the limit means the same on every machine.
         char* noEnvironment[] = {nullptr};
-        if (limits.stack != 0) {
-            execve(argv[0], argv.data(), noEnvironment);
-        } else {
-            execvp(argv[0], argv.data());
-        }
+        execvpe(argv[0], argv.data(), limits.stack != 0 ? noEnvironment : environment);
         _exit(127);
     }
     close(outPipe[1]);

@@ -60,9 +60,9 @@ TEST(LanguageReference, EveryExampleWritesWhatTheReferenceShows) {
         ASSERT_TRUE(e.hasOutput) << "a program without its output";
         std::string path = writeTempFile("doc-" + std::to_string(e.line) + ".kel", e.program);
         RunResult r = runBinary(kKel, {path}, e.input);
-        // A program of ASCII only is read, and answered, in code page 866.
-        std::string out = hasNonAscii(e.program) ? r.out : fromCp866(r.out);
-        EXPECT_EQ(out, kelOutput(e.output));
+        // UTF-8 either way: the file's own, or the locale's (C.UTF-8) for a
+        // program of ASCII only.
+        EXPECT_EQ(r.out, kelOutput(e.output));
         EXPECT_EQ(r.status, 0);
     }
 }

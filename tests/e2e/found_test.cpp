@@ -28,10 +28,12 @@ TEST(Found, ASecondBracketedPartAfterAnIndexIsReported) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.program);
         std::string path = writeTempFile("second-part.kel", withCrLf(toCp866(c.program)));
+        // A file of ASCII only leaves the encoding to the locale, C.UTF-8.
+        const std::string output = hasNonAscii(c.program) ? toCp866(c.output) : c.output;
         RunResult kel = runBinary(kKel, {path}, "");
-        EXPECT_EQ(kel.out, kelOutput(toCp866(c.output)));
+        EXPECT_EQ(kel.out, kelOutput(output));
         RunResult halt = runBinary(kKelHalt, {path}, "");
-        EXPECT_EQ(halt.out, haltOutput(toCp866(c.output)));
+        EXPECT_EQ(halt.out, haltOutput(output));
         EXPECT_EQ(halt.status, 1);
     }
 }

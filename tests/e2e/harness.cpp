@@ -93,6 +93,24 @@ std::string writeTempFile(const std::string& name, const std::string& bytes) {
     return path;
 }
 
+char** childEnvironment(const std::vector<std::string>& extra) {
+    static std::vector<std::string> entries;
+    static std::vector<char*> pointers;
+    entries.clear();
+    std::vector<std::string> settings = {"LANG=", "LC_CTYPE=", "LC_ALL=C.UTF-8"};
+    settings.insert(settings.end(), extra.begin(), extra.end());
+    for (char** e = environ; *e != nullptr; ++e) entries.emplace_back(*e);
+    for (const std::string& setting : settings) {
+        const std::string name = setting.substr(0, setting.find('=') + 1);
+        std::erase_if(entries, [&](const std::string& entry) { return entry.starts_with(name); });
+        if (setting.size() > name.size()) entries.push_back(setting);
+    }
+    pointers.clear();
+    for (std::string& entry : entries) pointers.push_back(entry.data());
+    pointers.push_back(nullptr);
+    return pointers.data();
+}
+
 bool runnerFailed(int status, const std::string& out, const std::string& err) {
     if (!throughRunner() || status == 0) return false;
     return (status == 127 && err.find("Inconsistency detected by ld.so") != std::string::npos) ||
@@ -102,7 +120,7 @@ bool runnerFailed(int status, const std::string& out, const std::string& err) {
 namespace {
 
 RunResult runOnce(const std::string& binary, const std::vector<std::string>& args, const std::string& input,
-                  int timeoutSeconds) {
+                  int timeoutSeconds, const std::vector<std::string>& extraEnvironment) {
     static int counter = 0;
     std::string inputPath = writeTempFile("stdin-" + std::to_string(getpid()) + "-" + std::to_string(++counter), input);
 
@@ -122,7 +140,7 @@ RunResult runOnce(const std::string& binary, const std::vector<std::string>& arg
     argv.push_back(nullptr);
 
     pid_t pid = 0;
-    int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), childEnvironment(extraEnvironment));
     posix_spawn_file_actions_destroy(&actions);
     close(outPipe[1]);
     close(errPipe[1]);
@@ -168,12 +186,13 @@ RunResult runOnce(const std::string& binary, const std::vector<std::string>& arg
 }  // namespace
 
 RunResult runBinary(const std::string& binary, const std::vector<std::string>& args,
-                    const std::string& input, int timeoutSeconds) {
-    RunResult result = runOnce(binary, args, input, timeoutSeconds);
+                    const std::string& input, int timeoutSeconds,
+                    const std::vector<std::string>& extraEnvironment) {
+    RunResult result = runOnce(binary, args, input, timeoutSeconds, extraEnvironment);
     for (int attempt = 1;
          attempt < kRunnerAttempts && !result.timedOut && runnerFailed(result.status, result.out, result.err);
          ++attempt) {
-        result = runOnce(binary, args, input, timeoutSeconds);
+        result = runOnce(binary, args, input, timeoutSeconds, extraEnvironment);
     }
     return result;
 }

@@ -16,9 +16,16 @@ struct RunResult {
     bool timedOut = false;
 };
 
+// The environment of the programs under test: this process's, with the
+// locale pinned to C.UTF-8 so that what they write to a pipe does not depend
+// on where the tests run, then `extra` ("NAME=value"; "NAME=" removes NAME).
+// The pointers stay valid until the next call.
+char** childEnvironment(const std::vector<std::string>& extra = {});
+
 // Runs `binary` with `args`, feeding `input` on standard input.
 RunResult runBinary(const std::string& binary, const std::vector<std::string>& args,
-                    const std::string& input, int timeoutSeconds = 20);
+                    const std::string& input, int timeoutSeconds = 20,
+                    const std::vector<std::string>& extraEnvironment = {});
 
 // LF line ends to CR LF.
 std::string withCrLf(const std::string& text);
@@ -50,6 +57,16 @@ inline constexpr int kRunnerAttempts = 3;
 
 // The argument vector that starts `binary` with `args`, the runner first.
 std::vector<std::string> commandLine(const std::string& binary, const std::vector<std::string>& args);
+#ifdef KEL_CHECK_BIN
+inline const std::string kKelCheck = KEL_CHECK_BIN;
+#endif
+
+// The two editions with the names they answer to.
+struct Program {
+    std::string binary;
+    std::string name;
+};
+inline const Program kPrograms[] = {{kKel, "kel"}, {kKelHalt, "kel-halt"}};
 
 // The output of kel around the program's own: banner and end banner.
 inline std::string kelOutput(const std::string& middle) {

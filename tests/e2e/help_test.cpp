@@ -1,6 +1,7 @@
-// "--help" and "--version" as the only argument: the usage text or the
-// version, status 0, no banner, in the terminal's encoding on a terminal and
-// in code page 866 through a pipe. Anything else is a program file name.
+// The command line: options before the file name, "--help" / "-h" and
+// "--version" / "-V" write the usage text or the version with status 0 and
+// no banner, in the locale's encoding; a bad option is refused with status
+// 64 and a line on standard error.
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -17,27 +18,35 @@
 namespace kel::test {
 namespace {
 
-struct Program {
-    std::string binary;
-    std::string name;
-};
-const Program kPrograms[] = {{kKel, "kel"}, {kKelHalt, "kel-halt"}};
-
 TEST(InfoRequest, HelpIsTheUsageTextWithoutBanner) {
     for (const Program& p : kPrograms) {
         SCOPED_TRACE(p.name);
-        RunResult r = runBinary(p.binary, {"--help"}, "");
-        EXPECT_EQ(r.status, 0);
-        EXPECT_EQ(r.err, "");
-        const std::string text = fromCp866(r.out);
-        EXPECT_EQ(text.rfind(p.name + " - ", 0), 0u) << text;
-        EXPECT_NE(text.find("\nИспользование: " + p.name + " <имя-файла>\n"), std::string::npos) << text;
-        for (const char* form : {" <имя-файла>  ", " --help  ", " --version  "}) {
-            EXPECT_NE(text.find("\n  " + p.name + form), std::string::npos) << form;
+        for (const char* word : {"--help", "-h"}) {
+            RunResult r = runBinary(p.binary, {word}, "");
+            EXPECT_EQ(r.status, 0);
+            EXPECT_EQ(r.err, "");
+            // No program file: the locale (C.UTF-8) decides, even through a pipe.
+            const std::string& text = r.out;
+            EXPECT_EQ(text.rfind(p.name + " - ", 0), 0u) << text;
+            EXPECT_NE(text.find("\nИспользование: " + p.name + " [параметры] <имя-файла>\n"), std::string::npos) << text;
+            for (const char* form : {"--max-lines N ", "--time-limit СЕКУНДЫ ", "--max-output БАЙТЫ ", "--seed N ",
+                                     "--trace ", "--encoding utf8|cp866 ", "--hints, --no-hints ", "-h, --help ",
+                                     "-V, --version "}) {
+                EXPECT_NE(text.find(std::string("\n  ") + form), std::string::npos) << form;
+            }
+            // Every status a run can end with, and where the reference is.
+            for (const char* status : {"(код 3)", "(код 4)", "(код 5)", "255", "143 и 129", "141", "2 - сбой", "64"}) {
+                EXPECT_NE(text.find(status), std::string::npos) << status;
+            }
+            EXPECT_NE(text.find("/usr/share/doc/kel/language.md"), std::string::npos);
+            EXPECT_EQ(text.find("всегда завершается"), std::string::npos);
+            EXPECT_EQ(text.find("---------"), std::string::npos);
+            EXPECT_FALSE(text.ends_with("\n\nEnd of program\n"));  // the help itself names it
+            EXPECT_EQ(text.back(), '\n');
         }
-        EXPECT_EQ(text.find("---------"), std::string::npos);
-        EXPECT_FALSE(text.ends_with("\n\nEnd of program\n"));  // the help itself names it
-        EXPECT_EQ(text.back(), '\n');
+        // --encoding comes first and applies to the help too.
+        RunResult cp866 = runBinary(p.binary, {"--encoding", "cp866", "--help"}, "");
+        EXPECT_EQ(fromCp866(cp866.out), runBinary(p.binary, {"--help"}, "").out);
     }
 }
 
@@ -54,7 +63,7 @@ TEST(InfoRequest, VersionIsOneLine) {
 TEST(InfoRequest, TheManualPagesCarryTheVersion) {
     // ".TH KEL 1 date "kel 0.1.0" ...": the source of the page names the release.
     const std::filesystem::path man = std::filesystem::path(KEL_EXAMPLES_DIR).parent_path() / "man";
-    for (const Program& p : kPrograms) {
+    for (const Program& p : {kPrograms[0], kPrograms[1], Program{kKelCheck, "kel-check"}}) {
         SCOPED_TRACE(p.name);
         std::ifstream page(man / (p.name + ".1"));
         std::string header;
@@ -68,19 +77,57 @@ TEST(InfoRequest, TheManualPagesCarryTheVersion) {
     }
 }
 
-TEST(InfoRequest, AnyOtherArgumentIsAProgramFile) {
-    const std::vector<std::vector<std::string>> commandLines = {
-        {"--help", "no-such-program.kel"}, {"no-such-program.kel", "--version"}, {"-h"}, {"--HELP"}, {"--versio"}, {"help"},
+TEST(InfoRequest, OptionsComeBeforeTheFileName) {
+    for (const Program& p : kPrograms) {
+        SCOPED_TRACE(p.name);
+        const std::string help = runBinary(p.binary, {"--help"}, "").out;
+        const std::string version = runBinary(p.binary, {"--version"}, "").out;
+        // Help wins over the version and over a file name that follows.
+        for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+                 {"--version", "--help"}, {"-V", "-h"}, {"--help", "no-such-program.kel"}, {"--seed", "3", "-h"}}) {
+            SCOPED_TRACE(testing::PrintToString(args));
+            RunResult r = runBinary(p.binary, args, "");
+            EXPECT_EQ(r.out, help);
+            EXPECT_EQ(r.status, 0);
+        }
+        EXPECT_EQ(runBinary(p.binary, {"-V"}, "").out, version);
+        // After the file name nothing is an option; after "--" neither.
+        for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+                 {"no-such-program.kel", "--version"}, {"--", "--help"}, {"help"}, {"-"}}) {
+            SCOPED_TRACE(testing::PrintToString(args));
+            const std::string name = args[0] == "--" ? args[1] : args[0];
+            RunResult r = runBinary(p.binary, args, "");
+            const std::string message = "Не найден файл " + name + "\n";
+            EXPECT_EQ(r.out, p.binary == kKel ? kelOutput(message) : haltOutput(message));
+            EXPECT_EQ(r.status, p.binary == kKel ? 0 : 1);
+        }
+    }
+}
+
+TEST(InfoRequest, ABadCommandLineIsRefusedWithStatus64) {
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"--HELP", "x.kel"}, "неизвестный параметр: --HELP"},
+        {{"--versio"}, "неизвестный параметр: --versio"},
+        {{"-x", "x.kel"}, "неизвестный параметр: -x"},
+        {{"--max-lines"}, "после параметра нужно значение: --max-lines"},
+        {{"--max-lines", "ten", "x.kel"}, "плохое число у параметра: ten"},
+        {{"--max-output=-1", "x.kel"}, "плохое число у параметра: -1"},
+        {{"--time-limit", "0", "x.kel"}, "плохое число у параметра: 0"},
+        {{"--time-limit", "1.2345", "x.kel"}, "плохое число у параметра: 1.2345"},
+        {{"--seed", "18446744073709551616", "x.kel"}, "плохое число у параметра: 18446744073709551616"},
+        {{"--encoding", "koi8", "x.kel"}, "кодировка бывает utf8 или cp866: koi8"},
     };
-    for (const auto& args : commandLines) {
-        SCOPED_TRACE(testing::PrintToString(args));
-        std::string message = toCp866("Не найден файл ") + args[0] + "\n";
-        RunResult kel = runBinary(kKel, args, "");
-        EXPECT_EQ(kel.out, kelOutput(message));
-        EXPECT_EQ(kel.status, 0);
-        RunResult halt = runBinary(kKelHalt, args, "");
-        EXPECT_EQ(halt.out, haltOutput(message));
-        EXPECT_EQ(halt.status, 1);
+    for (const Program& p : kPrograms) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(p.name + " " + testing::PrintToString(c.args));
+            RunResult r = runBinary(p.binary, c.args, "");
+            EXPECT_EQ(r.status, 64);
+            EXPECT_EQ(r.out, "");
+            EXPECT_EQ(r.err, p.name + ": " + c.message + "\nСправка: " + p.name + " --help\n");
+        }
     }
 }
 
@@ -129,7 +176,7 @@ std::string runOnTerminal(const std::string& binary, const std::string& arg) {
 
 TEST(InfoRequest, ATerminalShowsTheTextInItsEncoding) {
     std::string text = runOnTerminal(kKel, "--help");
-    EXPECT_NE(text.find("\nИспользование: kel <имя-файла>\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nИспользование: kel [параметры] <имя-файла>\n"), std::string::npos) << text;
     EXPECT_EQ(text.find("---------"), std::string::npos);
 }
 

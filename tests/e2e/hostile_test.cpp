@@ -46,10 +46,24 @@ std::string randomBytes(std::size_t size, std::uint32_t seed) {
     return bytes;
 }
 
+// Whether the program file decides the console's encoding: a byte beyond
+// ASCII before any Ctrl-Z. Otherwise the locale does: UTF-8 in the tests.
+bool fileDecidesEncoding(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) return false;
+    bool decides = false;
+    for (int c; !decides && (c = std::fgetc(f)) != EOF && c != 0x1A;) decides = c >= 0x80;
+    std::fclose(f);
+    return decides;
+}
+
 // Runs the file with kel and kel-halt: kel shows `middle` between its
 // banners with status 0; kel-halt shows it after the banner with status 1
 // after a report, 0 after a normal end. Neither writes to standard error.
-void expectBoth(const std::string& path, const std::string& middle, bool error, const std::string& input = "") {
+// `given` is in the program file's encoding, or in code page 866 when the
+// file leaves the encoding to the locale.
+void expectBoth(const std::string& path, const std::string& given, bool error, const std::string& input = "") {
+    const std::string middle = fileDecidesEncoding(path) ? given : fromCp866(given);
     ChildOptions options;
     options.input = input;
     ChildResult kel = runChild(kKel, {path}, options);

@@ -8,14 +8,14 @@
 namespace kel::test {
 namespace {
 
-const std::string kUsage = toCp866("Использование: kel <имя-файла>\n");
-
+// With no program file read, the locale decides the encoding of a pipe:
+// UTF-8 in the tests' C.UTF-8.
 TEST(Startup, NoArgumentWritesTheUsage) {
     RunResult kel = runBinary(kKel, {}, "");
-    EXPECT_EQ(kel.out, kelOutput(kUsage));
+    EXPECT_EQ(kel.out, kelOutput("Использование: kel <имя-файла>\n"));
     EXPECT_EQ(kel.status, 0);
     RunResult halt = runBinary(kKelHalt, {}, "");
-    EXPECT_EQ(halt.out, haltOutput(kUsage));
+    EXPECT_EQ(halt.out, haltOutput("Использование: kel-halt <имя-файла>\n"));
     EXPECT_EQ(halt.status, 1);
 }
 
@@ -29,7 +29,7 @@ TEST(Startup, FilesThatCannotBeReadAreNotFound) {
     for (const std::string& name : {std::string("nowhere/missing.kel"), dir, locked}) {
         if (name == locked && root) continue;
         SCOPED_TRACE(name);
-        std::string message = toCp866("Не найден файл ") + name + "\n";
+        std::string message = "Не найден файл " + name + "\n";
         RunResult kel = runBinary(kKel, {name}, "");
         EXPECT_EQ(kel.out, kelOutput(message));
         EXPECT_EQ(kel.status, 0);
@@ -40,9 +40,12 @@ TEST(Startup, FilesThatCannotBeReadAreNotFound) {
 }
 
 TEST(Startup, ACyrillicFileNameIsShownAsTyped) {
-    // Typed as UTF-8; shown in code page 866, since no program file was read.
+    // Typed as UTF-8; shown in the locale's encoding, since no program file
+    // was read.
     RunResult kel = runBinary(kKel, {"программа.kel"}, "");
-    EXPECT_EQ(kel.out, kelOutput(toCp866("Не найден файл программа.kel\n")));
+    EXPECT_EQ(kel.out, kelOutput("Не найден файл программа.kel\n"));
+    RunResult cp866 = runBinary(kKel, {"--encoding", "cp866", "программа.kel"}, "");
+    EXPECT_EQ(cp866.out, kelOutput(toCp866("Не найден файл программа.kel\n")));
 }
 
 TEST(Startup, AProgramFileWithACyrillicNameOpens) {
@@ -59,7 +62,7 @@ TEST(Startup, OnlyTheFirstArgumentCounts) {
 }
 
 TEST(Startup, AFileWithoutLinesIsASystemError) {
-    const std::string message = toCp866("Ошибка в строке 1: Системная ошибка\n");
+    const std::string message = "Ошибка в строке 1: Системная ошибка\n";
     for (const std::string& bytes : {std::string(""), std::string("\x1A"), std::string("\x1A" "вывод(1)\n")}) {
         SCOPED_TRACE(testing::PrintToString(bytes));
         std::string path = writeTempFile("empty.kel", bytes);

@@ -84,13 +84,14 @@ private:
     void tmux(const std::string& args) { std::system((prefix() + args + " >/dev/null 2>&1").c_str()); }
 };
 
-std::string run(const std::string& binary, const std::string& path) {
+std::string run(const std::string& binary, const std::vector<std::string>& args) {
     std::string command;
-    for (const std::string& word : commandLine(binary, {path})) {
+    for (const std::string& word : commandLine(binary, args)) {
         command += (command.empty() ? "" : " ") + shellQuoted(word);
     }
     return command;
 }
+std::string run(const std::string& binary, const std::string& path) { return run(binary, std::vector{path}); }
 
 class InTerminal : public testing::Test {
 protected:
@@ -172,6 +173,49 @@ TEST_F(InTerminal, CyrillicOfACodePage866ProgramIsReadable) {
     Terminal halt(run(kKelHalt, cp866));
     ASSERT_TRUE(halt.waitFor("[status")) << halt.screen();
     EXPECT_EQ(halt.screen(), shown + "[status 1]\n");
+}
+
+TEST_F(InTerminal, TheCLocaleIsTakenAsUtf8) {
+    // Containers, ssh and cron run with LANG unset or LC_ALL=C while the
+    // terminal speaks UTF-8: kel writes UTF-8 there, to the terminal and,
+    // with no program file to decide, to a pipe as well (no file, a missing
+    // file, --help, a file of ASCII only). A code page 866 program still
+    // answers a pipe in code page 866, and --encoding overrides both.
+    const std::string cp866 = writeTempFile("c-locale-866.kel", withCrLf(toCp866("вывод(\"Привет\")\n")));
+    const std::string ascii = writeTempFile("c-locale-ascii.kel", "x := 1\n");
+    const std::string kel = shellQuoted(kKel);
+    const std::string script =
+        kel + " " + shellQuoted(cp866) + "; " +
+        kel + " --no-hints " + shellQuoted(ascii) + " | cat; " +
+        kel + " --help | head -1; " +
+        kel + " nowhere.kel | cat; " +
+        kel + " " + shellQuoted(cp866) + " | od -An -tx1 | head -1; " +
+        kel + " --encoding utf8 " + shellQuoted(cp866) + " | cat";
+    for (const char* locale : {"env -u LANG -u LC_ALL -u LC_CTYPE", "env LC_ALL=C", "env LC_ALL=POSIX"}) {
+        SCOPED_TRACE(locale);
+        Terminal t(std::string(locale) + " sh -c " + shellQuoted(script));
+        ASSERT_TRUE(t.waitFor("[status")) << t.screen();
+        EXPECT_EQ(t.screen(),
+                  "---------\nПривет\n\nEnd of program\n"
+                  "---------\nОшибка в строке 1: Неизвестный оператор x\n\nEnd of program\n"
+                  "kel - интерпретатор школьного алгоритмического языка.\n"
+                  "---------\nНе найден файл nowhere.kel\n\nEnd of program\n"
+                  " 2d 2d 2d 2d 2d 2d 2d 2d 2d 0a 8f e0 a8 a2 a5 e2\n"
+                  "---------\nПривет\n\nEnd of program\n"
+                  "[status 0]\n");
+    }
+}
+
+TEST_F(InTerminal, HintsShowWhenStandardErrorIsATerminal) {
+    const std::string path = writeTempFile("hint-terminal.kel", "x:=1\nвывод(x)\ny := 2\n");
+    const std::string shown = "---------\n1\nОшибка в строке 3: Неизвестный оператор y\n";
+    const std::string hint = "Подсказка: вокруг \":=\" пробелы не ставят: x:=5, а не x := 5\n";
+    Terminal on(run(kKelHalt, path));
+    ASSERT_TRUE(on.waitFor("[status")) << on.screen();
+    EXPECT_EQ(on.screen(), shown + hint + "[status 1]\n");
+    Terminal off(run(kKelHalt, {"--no-hints", path}));
+    ASSERT_TRUE(off.waitFor("[status")) << off.screen();
+    EXPECT_EQ(off.screen(), shown + "[status 1]\n");
 }
 
 }  // namespace

@@ -20,8 +20,12 @@ namespace kel {
 
 namespace {
 
+// A UTF-8 locale, and also the C and POSIX locales (containers, ssh, cron:
+// nobody chose an encoding there, and the terminal most likely speaks
+// UTF-8), give UTF-8; any other locale code page 866.
 Encoding encodingOfLocale() {
-    setlocale(LC_CTYPE, "");
+    const char* name = setlocale(LC_CTYPE, "");
+    if (name == nullptr || std::strcmp(name, "C") == 0 || std::strcmp(name, "POSIX") == 0) return Encoding::Utf8;
     const char* codeset = nl_langinfo(CODESET);
     if (codeset != nullptr && (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "utf8") == 0)) {
         return Encoding::Utf8;
@@ -107,10 +111,12 @@ void openStandardConsole(Console& console) {
     console.localeEncoding = encodingOfLocale();
     console.outFd = STDOUT_FILENO;
     console.outIsTerminal = isatty(STDOUT_FILENO) == 1;
-    console.outEncoding = console.outIsTerminal ? console.localeEncoding : Encoding::Cp866;
+    // Until a program file decides otherwise, pipes and files too take the
+    // locale's encoding.
+    console.outEncoding = console.localeEncoding;
     console.inFd = STDIN_FILENO;
     console.inIsTerminal = isatty(STDIN_FILENO) == 1;
-    console.inEncoding = console.inIsTerminal ? console.localeEncoding : Encoding::Cp866;
+    console.inEncoding = console.localeEncoding;
 }
 
 }  // namespace kel

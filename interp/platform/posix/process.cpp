@@ -15,6 +15,7 @@
 
 #include "platform/console.h"
 #include "platform/cp866.h"
+#include "platform/diagnostics.h"
 
 namespace kel {
 
@@ -192,8 +193,16 @@ void installInterruptHandler() {
 void setActiveConsole(Console* console) { activeConsole = console; }
 
 void endOnInterrupt(Console& console) {
-    const bool ctrlC = endSignal != SIGTERM && endSignal != SIGHUP;
-    const int status = ctrlC ? kExitInterrupted : 128 + endSignal;
+    // The time limit of --time-limit raises the same word: the output is
+    // delivered as for a signal, then its line and status follow.
+    const auto limit = static_cast<Limit>(limitReached);
+    const bool ctrlC = limit == Limit::None && endSignal != SIGTERM && endSignal != SIGHUP;
+    const int status = limit != Limit::None ? limitStatus(limit) : ctrlC ? kExitInterrupted : 128 + endSignal;
+    if (limit != Limit::None) {
+        deliverPendingInTime(console);
+        writeLimitLine(console, limit);
+        _exit(status);
+    }
     if (console.outFd < 0) {
         consoleFlush(console);
         if (ctrlC && console.captured != nullptr) console.captured->append("^C\n");

@@ -7,6 +7,7 @@
 
 #include "platform/console.h"
 #include "platform/cp866.h"
+#include "platform/diagnostics.h"
 #include "platform/windows/wait.h"
 
 namespace kel {
@@ -38,7 +39,21 @@ constexpr ULONG kStackReportReserve = 64 << 10;
 
 constexpr std::string_view kInterruptMark = "^C\n";
 
+// Set once the time limit's line has been written, by whichever thread ends
+// the run.
+volatile LONG limitLineWritten = 0;
+// GetTickCount64 at which the time limit runs out; 0 for none.
+volatile ULONGLONG timeLimitDeadline = 0;
+volatile LONG watcherStarted = 0;
+
+Limit limitOfRun() { return static_cast<Limit>(limitReached); }
+
+void writeLimitLineOnce(Console& console, Limit limit) {
+    if (InterlockedExchange(&limitLineWritten, 1) == 0) writeLimitLine(console, limit);
+}
+
 int endStatus() {
+    if (limitOfRun() != Limit::None) return limitStatus(limitOfRun());
     switch (endCause) {
         case kWindowClosed: return 128 + 1;  // as SIGHUP
         case kSessionEnds: return 128 + 15;  // as SIGTERM
@@ -54,52 +69,99 @@ void claimEnding() {
     }
 }
 
-VOID CALLBACK onFinalDeadline(PVOID, BOOLEAN) { TerminateProcess(GetCurrentProcess(), endStatus()); }
+void startThread(LPTHREAD_START_ROUTINE body) {
+    HANDLE thread = CreateThread(nullptr, 0, body, nullptr, 0, nullptr);
+    if (thread != nullptr) CloseHandle(thread);
+}
+
+DWORD WINAPI finalDeadlineThread(LPVOID) {
+    Sleep(kFinalDeliveryMs);
+    if (limitOfRun() != Limit::None && activeConsole != nullptr) writeLimitLineOnce(*activeConsole, limitOfRun());
+    TerminateProcess(GetCurrentProcess(), endStatus());
+    return 0;
+}
 
 // From now on the run ends within the final delivery time, whatever the
 // device does with the output still to go.
-void armFinalDeadline() {
-    HANDLE timer = nullptr;
-    CreateTimerQueueTimer(&timer, nullptr, onFinalDeadline, nullptr, kFinalDeliveryMs, 0, WT_EXECUTEINTIMERTHREAD);
-}
+void armFinalDeadline() { startThread(finalDeadlineThread); }
 
-// The handler's thread ends the run while the main thread sits in a system
-// call; TerminateProcess takes no lock that thread might hold.
-[[noreturn]] void endFromHandler(bool writeMark) {
-    if (writeMark) {
-        claimEnding();
-        armFinalDeadline();
-        if (endCause == kCtrlC) writeLastWords(STD_OUTPUT_HANDLE, kInterruptMark, Encoding::Cp866);
+// Another thread ends the run while the main thread sits in a system call:
+// a read (nothing else is written then) or a write that is stuck (and the
+// mark, which could not be written either, is left out). TerminateProcess
+// takes no lock the main thread might hold.
+[[noreturn]] void endFromWatcher(bool stuckWriting) {
+    if (!stuckWriting) claimEnding();
+    armFinalDeadline();
+    if (limitOfRun() != Limit::None) {
+        if (activeConsole != nullptr) writeLimitLineOnce(*activeConsole, limitOfRun());
+    } else if (!stuckWriting && endCause == kCtrlC) {
+        writeLastWords(STD_OUTPUT_HANDLE, kInterruptMark, Encoding::Cp866);
     }
     TerminateProcess(GetCurrentProcess(), endStatus());
     for (;;) Sleep(INFINITE);
 }
 
-// Runs on a thread of its own and stays until the process ends (a closed
-// window ends the process as soon as the handler returns). The main thread
-// notices the flag before its next line and at its next output and ends
-// the run; a read never returns by itself, and a write into a full pipe
-// may not, so those are ended from here.
+// Watches the main thread once the run is to end, until the process ends.
+// The main thread notices the flag before its next line and at its next
+// output and ends the run itself; a read never returns by itself, and a
+// write into a full pipe may not, so those are ended from here.
+[[noreturn]] void watchWaits() {
+    for (DWORD writing = 0;;) {
+        auto wait = static_cast<DeviceWait>(InterlockedCompareExchange(&deviceWait, 0, 0));
+        if (wait == DeviceWait::Input) endFromWatcher(false);
+        writing = wait == DeviceWait::Output ? writing + kWaitPollMs : 0;
+        if (writing > kFinalDeliveryMs) endFromWatcher(true);
+        Sleep(kWaitPollMs);
+    }
+}
+
+DWORD WINAPI watcherThread(LPVOID) { watchWaits(); }
+
+// Runs on a thread of its own, which watches the run to its end (a closed
+// window ends the process as soon as the handler returns).
 BOOL WINAPI onConsoleEvent(DWORD event) {
     LONG cause = event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT ? kCtrlC
                  : event == CTRL_CLOSE_EVENT                         ? kWindowClosed
                                                                      : kSessionEnds;
     InterlockedCompareExchange(&endCause, cause, kNoEnd);
     __atomic_fetch_or(&interruptFlag, kInterruptDue, __ATOMIC_RELAXED);
-    for (DWORD writing = 0;;) {
-        auto wait = static_cast<DeviceWait>(InterlockedCompareExchange(&deviceWait, 0, 0));
-        if (wait == DeviceWait::Input) endFromHandler(true);
-        writing = wait == DeviceWait::Output ? writing + kWaitPollMs : 0;
-        if (writing > kFinalDeliveryMs) endFromHandler(false);
-        Sleep(kWaitPollMs);
-    }
+    watchWaits();
 }
 
-VOID CALLBACK onTick(PVOID, BOOLEAN) { __atomic_fetch_or(&interruptFlag, kTickDue, __ATOMIC_RELAXED); }
+// Set to stop the tick's thread before the process ends.
+HANDLE stopTicks = nullptr;
+HANDLE ticker = nullptr;
 
+// Every tick reads the clock once when there is a time limit: past it, the
+// run is to end with the reason Time, and a thread watches it end.
+DWORD WINAPI tickThread(LPVOID) {
+    while (WaitForSingleObject(stopTicks, kTickMs) == WAIT_TIMEOUT) {
+        __atomic_fetch_or(&interruptFlag, kTickDue, __ATOMIC_RELAXED);
+        if (timeLimitDeadline != 0 && limitReached == 0 && GetTickCount64() >= timeLimitDeadline) {
+            limitReached = static_cast<std::sig_atomic_t>(Limit::Time);
+            __atomic_fetch_or(&interruptFlag, kInterruptDue, __ATOMIC_RELAXED);
+            if (InterlockedExchange(&watcherStarted, 1) == 0) startThread(watcherThread);
+        }
+    }
+    return 0;
+}
+
+// The tick's thread ends before the process does: under Wine a thread that
+// sits in a wait as the process ends leaves an error line on standard error.
+void stopTicking() {
+    if (ticker == nullptr) return;
+    SetEvent(stopTicks);
+    WaitForSingleObject(ticker, kFinalDeliveryMs);
+}
+
+DWORD WINAPI stackReportThread(LPVOID) { failPlatform("переполнение стека"_cp866, 0); }
+
+// A stack that runs out: the handler runs on the little that is left of it,
+// so the report is made on a thread of its own, which ends the process.
 LONG CALLBACK onException(EXCEPTION_POINTERS* exception) {
     if (exception->ExceptionRecord->ExceptionCode == EXCEPTION_STACK_OVERFLOW) {
-        failPlatform("переполнение стека"_cp866, 0);
+        HANDLE thread = CreateThread(nullptr, 0, stackReportThread, nullptr, 0, nullptr);
+        if (thread != nullptr) WaitForSingleObject(thread, INFINITE);
     }
     return EXCEPTION_CONTINUE_SEARCH;
 }
@@ -140,8 +202,8 @@ void endDeviceWait() { InterlockedExchange(&deviceWait, static_cast<LONG>(Device
 
 void installInterruptHandler() {
     SetConsoleCtrlHandler(onConsoleEvent, TRUE);
-    HANDLE timer = nullptr;
-    CreateTimerQueueTimer(&timer, nullptr, onTick, nullptr, kTickMs, kTickMs, WT_EXECUTEINTIMERTHREAD);
+    stopTicks = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    if (stopTicks != nullptr) ticker = CreateThread(nullptr, 0, tickThread, nullptr, 0, nullptr);
     ULONG reserve = kStackReportReserve;
     SetThreadStackGuarantee(&reserve);
     AddVectoredExceptionHandler(1, onException);
@@ -151,22 +213,50 @@ void setActiveConsole(Console* console) { activeConsole = console; }
 
 void endOnInterrupt(Console& console) {
     claimEnding();
-    const bool ctrlC = endCause != kWindowClosed && endCause != kSessionEnds;
+    // The time limit raises the same word: the output is delivered as for
+    // Ctrl-C, then its line and status follow.
+    const Limit limit = limitOfRun();
+    const bool ctrlC = limit == Limit::None && endCause != kWindowClosed && endCause != kSessionEnds;
     if (console.outFd < 0) {
         consoleFlush(console);
+        if (limit != Limit::None) writeLimitLineOnce(console, limit);
         if (ctrlC && console.captured != nullptr) console.captured->append(kInterruptMark);
-        ExitProcess(endStatus());
+        exitRun(endStatus());
     }
     // "^C" only behind all of the output, and only for Ctrl-C: a closed
     // window and an ending session come from outside.
     armFinalDeadline();
     deliverPending(console);
+    if (limit != Limit::None) writeLimitLineOnce(console, limit);
     if (ctrlC) writeLastWords(STD_OUTPUT_HANDLE, kInterruptMark, Encoding::Cp866);
-    ExitProcess(endStatus());
+    exitRun(endStatus());
+}
+
+void exitRun(int status) {
+    stopTicking();
+    ExitProcess(static_cast<UINT>(status));
+}
+
+void armTimeLimit(std::uint64_t ms) { timeLimitDeadline = GetTickCount64() + ms; }
+
+// The bytes come in the encoding writeDiagnostic chose for them.
+void errorStreamWrite(const char* data, std::size_t size) {
+    Encoding encoding = Encoding::Cp866;
+    if (activeConsole != nullptr) {
+        encoding = errorStreamIsTerminal() && !activeConsole->encodingFixed ? activeConsole->localeEncoding
+                                                                            : activeConsole->outEncoding;
+    }
+    writeStandardHandle(STD_ERROR_HANDLE, {data, size}, encoding);
+}
+
+bool errorStreamIsTerminal() {
+    static const bool console = standardHandleIsConsole(STD_ERROR_HANDLE);
+    return console;
 }
 
 void endProcess(Console& console, int status) {
     consoleFlush(console);
+    stopTicking();
     std::exit(status);
 }
 
@@ -189,7 +279,7 @@ void failPlatform(std::string_view what, int error) {
     }
     put("\n");
     writeLastWords(STD_ERROR_HANDLE, {line, n}, console != nullptr ? console->outEncoding : Encoding::Cp866);
-    ExitProcess(kExitPlatformFailure);
+    exitRun(kExitPlatformFailure);
 }
 
 void failOutOfMemory() { failPlatform("не хватает памяти"_cp866, ERROR_NOT_ENOUGH_MEMORY); }

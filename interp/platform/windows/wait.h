@@ -22,6 +22,15 @@ void endDeviceWait();
 // checks of deviceWrite; a write that fails ends it quietly.
 void deliverPending(Console& console);
 
+bool standardHandleIsConsole(unsigned long which);
+
+// Ends the process from the main thread, the tick's thread stopped first.
+[[noreturn]] void exitRun(int status);
+
+// Writes bytes in `encoding` to a standard handle: to a console as UTF-16,
+// otherwise as they are. Errors are ignored.
+void writeStandardHandle(unsigned long which, std::string_view bytes, Encoding encoding);
+
 // Writes code page 866 text to a standard handle (STD_OUTPUT_HANDLE,
 // STD_ERROR_HANDLE): through WriteConsoleW on a console, otherwise as bytes
 // of `fileEncoding`. Errors are ignored: these are a run's last words.

@@ -1,0 +1,89 @@
+// The lines on standard error and the end of a run at a limit.
+#include "platform/diagnostics.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/console.h"
+#include "platform/cp866.h"
+#include "platform/process.h"
+
+namespace kel {
+
+RunLimits runLimits;
+volatile std::sig_atomic_t limitReached = 0;
+
+namespace {
+
+Encoding diagnosticEncoding(const Console& console) {
+    if (errorStreamIsTerminal() && !console.encodingFixed) return console.localeEncoding;
+    return console.outEncoding;
+}
+
+}  // namespace
+
+void writeDiagnostic(Console& console, std::string_view cp866) {
+    if (console.outFd >= 0) consoleFlush(console);
+    const bool utf8 = diagnosticEncoding(console) == Encoding::Utf8;
+    char chunk[512];
+    std::size_t n = 0;
+    auto put = [&](char c) {
+        if (n + kUtf8PerCp866Max + 1 > sizeof chunk) {
+            errorStreamWrite(chunk, n);
+            n = 0;
+        }
+        if (utf8) {
+            n += encodeUtf8(c, chunk + n);
+        } else {
+            chunk[n++] = c;
+        }
+    };
+    for (char c : cp866) put(c);
+    put('\n');
+    errorStreamWrite(chunk, n);
+}
+
+int limitStatus(Limit limit) {
+    switch (limit) {
+        case Limit::Lines: return kExitLineLimit;
+        case Limit::Time: return kExitTimeLimit;
+        case Limit::Output:
+        case Limit::None: break;
+    }
+    return kExitOutputLimit;
+}
+
+void writeLimitLine(Console& console, Limit limit) {
+    std::string_view what = "превышен лимит вывода: "_cp866;
+    std::uint64_t value = runLimits.maxOutput;
+    std::string_view unit = " байт"_cp866;
+    char fraction[8] = "";
+    if (limit == Limit::Lines) {
+        what = "превышен лимит строк: "_cp866;
+        value = runLimits.maxLines;
+        unit = {};
+    } else if (limit == Limit::Time) {
+        what = "превышен лимит времени: "_cp866;
+        value = runLimits.timeLimitMs / 1000;
+        unit = " с"_cp866;
+        if (runLimits.timeLimitMs % 1000 != 0) {
+            std::snprintf(fraction, sizeof fraction, ".%03u", static_cast<unsigned>(runLimits.timeLimitMs % 1000));
+            while (fraction[std::strlen(fraction) - 1] == '0') fraction[std::strlen(fraction) - 1] = '\0';
+        }
+    }
+    char line[96];
+    int n = std::snprintf(line, sizeof line, "kel: %.*s%llu%s%.*s", static_cast<int>(what.size()), what.data(),
+                          static_cast<unsigned long long>(value), fraction, static_cast<int>(unit.size()), unit.data());
+    writeDiagnostic(console, {line, static_cast<std::size_t>(n)});
+}
+
+void endOnLimit(Console& console, Limit limit) {
+    // Nothing beyond the bytes allowed reaches standard output, and the
+    // limit ends the run once, whatever writes next.
+    if (limit == Limit::Output) console.pending = 0;
+    console.outputLimit = UINT64_MAX;
+    writeLimitLine(console, limit);
+    endProcess(console, limitStatus(limit));
+}
+
+}  // namespace kel

@@ -1,0 +1,151 @@
+// The options of a run: the limits end it with their own status and one
+// line on standard error, keeping what the program wrote; --seed fixes the
+// draws of "rnd"; --trace follows the run on standard error; --encoding
+// overrides the file and the locale.
+#include <filesystem>
+#include <gtest/gtest.h>
+
+#include "child.h"
+#include "harness.h"
+#include "support/files.h"
+
+namespace kel::test {
+namespace {
+
+TEST(Limits, EachEndsTheRunWithItsStatusAndOneLine) {
+    const std::string printing = writeTempFile("limit-printing.kel", "цикл\nвывод(\"строка\")\nкцикл\n");
+    const std::string silent = writeTempFile("limit-silent.kel", "вывод(\"до цикла\")\nцикл\nкцикл\n");
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::string out;  // after the banner
+        std::string err;
+    } cases[] = {
+        // Seven lines: цикл, then вывод and кцикл three times (кцикл runs
+        // the loop's head again itself).
+        {{"--max-lines", "7", printing}, 3, "строка\nстрока\nстрока\n", "kel: превышен лимит строк: 7\n"},
+        {{"--max-lines=1", silent}, 3, "до цикла\n", "kel: превышен лимит строк: 1\n"},
+        {{"--time-limit", "0.2", silent}, 4, "до цикла\n", "kel: превышен лимит времени: 0.2 с\n"},
+        {{"--time-limit", "1", "--max-lines", "100000000000", silent}, 4, "до цикла\n", "kel: превышен лимит времени: 1 с\n"},
+        // Exactly the bytes allowed reach the pipe: the banner (10 bytes),
+        // then the 13 of "строка\n" in UTF-8, then one more.
+        {{"--max-output", "23", printing}, 5, "строка\n", "kel: превышен лимит вывода: 23 байт\n"},
+        {{"--max-output", "24", printing}, 5, "строка\n\xD1", "kel: превышен лимит вывода: 24 байт\n"},
+    };
+    for (const Program& p : kPrograms) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(p.name + " " + testing::PrintToString(c.args));
+            RunResult r = runBinary(p.binary, c.args, "");
+            EXPECT_EQ(r.status, c.status);
+            EXPECT_EQ(r.out, haltOutput(c.out));
+            EXPECT_EQ(r.err, c.err);
+        }
+    }
+}
+
+TEST(Limits, AProgramWithinItsLimitsRunsAsWithout) {
+    const std::string program = writeTempFile("limit-within.kel", "вывод(1)\nвывод(2)\n");
+    for (const Program& p : kPrograms) {
+        SCOPED_TRACE(p.name);
+        RunResult plain = runBinary(p.binary, {program}, "");
+        // Two lines run, and kel-halt's output is 14 bytes ("---------\n1\n2\n").
+        const std::size_t size = plain.out.size();
+        RunResult limited = runBinary(p.binary, {"--max-lines", "2", "--time-limit", "5", "--max-output",
+                                                 std::to_string(size), program}, "");
+        EXPECT_EQ(limited.out, plain.out);
+        EXPECT_EQ(limited.status, 0);
+        EXPECT_EQ(limited.err, "");
+        RunResult over = runBinary(p.binary, {"--max-output", std::to_string(size - 1), program}, "");
+        EXPECT_EQ(over.out, plain.out.substr(0, size - 1));
+        EXPECT_EQ(over.status, 5);
+    }
+}
+
+TEST(Limits, TheTimeLimitEndsAWaitForInput) {
+    // Standard input is a pipe that stays open: the run waits in its read.
+    const std::string program = writeTempFile("limit-waits.kel", "вывод(\"ждём\")\nзапрос(x)\n");
+    const std::string kelHalt = kKelHalt;
+    ChildResult r = runAndInterrupt(kelHalt, {"--time-limit", "0.3", program}, "ждём", "", 2, 30);
+    EXPECT_EQ(r.status, 4);
+    EXPECT_EQ(r.out, haltOutput("ждём\n"));
+    EXPECT_EQ(r.err, "kel: превышен лимит времени: 0.3 с\n");
+}
+
+TEST(Seed, TheSameSeedDrawsTheSameNumbersEverywhere) {
+    const std::string program =
+        writeTempFile("seed.kel", "цикл от i:=1 до 5\nвывод(int(rnd(1)*1000))\nкцикл\n");
+    // The draws of seed 7, fixed: every machine and every build of the core
+    // must give these.
+    EXPECT_EQ(runBinary(kKelHalt, {"--seed", "7", program}, "").out, haltOutput("16\n582\n249\n328\n413\n"));
+    EXPECT_EQ(runBinary(kKel, {"--seed=7", program}, "").out, kelOutput("16\n582\n249\n328\n413\n"));
+    EXPECT_NE(runBinary(kKelHalt, {"--seed", "8", program}, "").out, runBinary(kKelHalt, {"--seed", "7", program}, "").out);
+    // examples/guess.out is the game with seed 1.
+    const std::filesystem::path examples = KEL_EXAMPLES_DIR;
+    RunResult guess = runBinary(kKel, {"--seed", "1", (examples / "guess.kel").string()}, readFile(examples / "guess.in"));
+    EXPECT_EQ(guess.out, readFile(examples / "guess.out"));
+}
+
+TEST(Trace, EveryLineAndEveryStoredValueGoToStandardError) {
+    const std::string program = "x:=2\ns$:=\"ок\"\n[a(1..3)]\na(2):=x*3\nзапрос(n)\nвывод(s$,a(2)+n/4)\n";
+    for (bool cp866 : {false, true}) {
+        SCOPED_TRACE(cp866 ? "code page 866" : "UTF-8");
+        const std::string path = writeTempFile("trace.kel", cp866 ? withCrLf(toCp866(program)) : program);
+        auto encode = [&](const std::string& text) { return cp866 ? toCp866(text) : text; };
+        for (const Program& p : kPrograms) {
+            SCOPED_TRACE(p.name);
+            RunResult plain = runBinary(p.binary, {path}, "5\n");
+            RunResult traced = runBinary(p.binary, {"--trace", path}, "5\n");
+            EXPECT_EQ(traced.out, plain.out);
+            EXPECT_EQ(traced.status, plain.status);
+            EXPECT_EQ(traced.err, encode("   1 | x:=2\n"
+                                         "       x = 2\n"
+                                         "   2 | s$:=\"ок\"\n"
+                                         "       s$ = \"ок\"\n"
+                                         "   3 | [a(1..3)]\n"
+                                         "   4 | a(2):=x*3\n"
+                                         "       a(2) = 6\n"
+                                         "   5 | запрос(n)\n"
+                                         "       n = 5\n"
+                                         "   6 | вывод(s$,a(2)+n/4)\n"));
+        }
+    }
+    // The line of an error is traced before the error; a loop's lines each
+    // time they run.
+    const std::string loop = writeTempFile("trace-loop.kel", "цикл от i:=1 до 2\nвывод(i)\nкцикл\nвывод(1/0)\n");
+    RunResult r = runBinary(kKelHalt, {"--trace", loop}, "");
+    EXPECT_EQ(r.err, "   1 | цикл от i:=1 до 2\n       i = 1\n   2 | вывод(i)\n   3 | кцикл\n       i = 2\n"
+                     "   2 | вывод(i)\n   3 | кцикл\n       i = 3\n   4 | вывод(1/0)\n");
+    EXPECT_EQ(r.status, 1);
+}
+
+TEST(Encoding, TheOptionOverridesTheFileAndTheLocale) {
+    const std::string program = "запрос(s$)\nвывод(\"Привет, \",s$)\n";
+    const std::string utf8 = writeTempFile("encoding-utf8.kel", program);
+    const std::string cp866 = writeTempFile("encoding-866.kel", withCrLf(toCp866(program)));
+    const std::string ascii = writeTempFile("encoding-ascii.kel", "x:=1/0\n");
+    const struct {
+        std::vector<std::string> args;
+        std::vector<std::string> environment;
+        std::string input;
+        std::string out;
+    } cases[] = {
+        {{utf8}, {}, "Маша\n", haltOutput("Привет, Маша\n")},
+        {{cp866}, {}, toCp866("Маша\n"), toCp866(haltOutput("Привет, Маша\n"))},
+        {{"--encoding", "cp866", utf8}, {}, toCp866("Маша\n"), toCp866(haltOutput("Привет, Маша\n"))},
+        {{"--encoding", "utf8", cp866}, {}, "Маша\n", haltOutput("Привет, Маша\n")},
+        // A file of ASCII only: the locale decides; C and POSIX count as UTF-8.
+        {{ascii}, {}, "", haltOutput("Ошибка в строке 1: Деление на ноль\n")},
+        {{ascii}, {"LC_ALL=C"}, "", haltOutput("Ошибка в строке 1: Деление на ноль\n")},
+        {{ascii}, {"LC_ALL=POSIX"}, "", haltOutput("Ошибка в строке 1: Деление на ноль\n")},
+        {{ascii}, {"LC_ALL="}, "", haltOutput("Ошибка в строке 1: Деление на ноль\n")},
+        {{"--encoding", "cp866", ascii}, {}, "", toCp866(haltOutput("Ошибка в строке 1: Деление на ноль\n"))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args) + " " + testing::PrintToString(c.environment));
+        RunResult r = runBinary(kKelHalt, c.args, c.input, 20, c.environment);
+        EXPECT_EQ(r.out, c.out);
+    }
+}
+
+}  // namespace
+}  // namespace kel::test
