@@ -31,8 +31,9 @@ REPEAT = {
     "kel": re.compile(r"^r:=(\d+)$", re.M),
     "py": re.compile(r"^    r = (\d+)$", re.M),
     "bas": re.compile(r"^r = (\d+)$", re.M),
+    "lua": re.compile(r"^    local r = (\d+)$", re.M),
 }
-REPEAT_FORM = {"kel": "r:={}", "py": "    r = {}", "bas": "r = {}"}
+REPEAT_FORM = {"kel": "r:={}", "py": "    r = {}", "bas": "r = {}", "lua": "    local r = {}"}
 
 
 def program_text(name, ext, repeat=None):
@@ -170,21 +171,25 @@ def main():
     ap.add_argument("--linecount", help="the line-counting harness (bench/tools/linecount.cpp)")
     ap.add_argument("--python", default=shutil.which("python3"))
     ap.add_argument("--basic", default=shutil.which("bwbasic"))
+    ap.add_argument("--lua", default=shutil.which("lua5.4"))
     ap.add_argument("--runs", type=int, default=3, help="runs of kel and Python per benchmark")
     ap.add_argument("--basic-runs", type=int, default=1, help="runs of bwbasic per benchmark")
     ap.add_argument("--scale", type=float, default=1.0,
                     help="divide every repeat count by this (quick looks)")
     ap.add_argument("--only", help="comma-separated benchmark names")
     ap.add_argument("--no-basic", action="store_true")
+    ap.add_argument("--no-lua", action="store_true")
     ap.add_argument("--no-callgrind", action="store_true")
     args = ap.parse_args()
 
     peers = [Peer("kel", "kel", "kel", [args.kel])]
     if args.python:
         peers.append(Peer("py", "python3", "py", [args.python]))
+    if args.lua and not args.no_lua:
+        peers.append(Peer("lua", "lua5.4", "lua", [args.lua]))
     if args.basic and not args.no_basic:
         peers.append(Peer("bas", "bwbasic", "bas", [args.basic]))
-    runs_of = {"kel": args.runs, "py": args.runs, "bas": args.basic_runs}
+    runs_of = {"kel": args.runs, "py": args.runs, "lua": args.runs, "bas": args.basic_runs}
     benchmarks = BENCHMARKS
     if args.only:
         wanted = args.only.split(",")
@@ -268,7 +273,8 @@ def main():
     for r in table[1:]:
         print("| " + " | ".join(c.rjust(w) if i else c.ljust(w)
                                 for i, (c, w) in enumerate(zip(r, widths))) + " |")
-    print(f"\nMedians of {args.runs} runs of kel and python3, {args.basic_runs} of bwbasic; "
+    print(f"\nMedians of {args.runs} runs of kel, python3 and lua5.4, {args.basic_runs} of bwbasic, "
+          "the runs of all of them interleaved; "
           "start-up: median of 20 runs. Lines: lines kel executes (a loop header run "
           "again by its кцикл counts as a line). Instructions per line: callgrind, on the "
           "same program with a smaller repeat count. Memory: peak resident set.")

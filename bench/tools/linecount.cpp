@@ -1,13 +1,18 @@
 // Counts the lines a program executes: the main loop's own steps, plus one
 // for each loop header that a "кцикл" runs again. Output goes to memory and
-// is dropped; only the count is printed. Used by bench/run for the figures
-// "lines per second" and "instructions per line".
+// is dropped; printed are the count, the lines read by forward skips, the
+// lines analysed into forms and the bytes their forms take. Used by
+// bench/run for the figures "lines per second" and "instructions per line",
+// and for the memory of the forms in bench/README.md (printed also: the
+// forms built, fewer than the lines analysed where lines share one).
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "control/stack.h"
 #include "driver/keywords.h"
+#include "driver/arena.h"
+#include "driver/forms.h"
 #include "driver/lines.h"
 #include "driver/run.h"
 #include "platform/console.h"
@@ -33,15 +38,13 @@ int main(int argc, char** argv) {
     loadProgram(in, bytes);
     in.lineNo = 1;
     in.showLineNo = true;
+    startForms(in);
 
     const std::string_view endLoop = keyword(Statement::EndLoop);
     unsigned long long lines = 0;
     do {
-        fetchLine(in, in.lineNo);
-        if (in.errorRaised) break;
-        in.freshLine = true;
         ++lines;
-        std::string_view text = in.lineText.view();
+        std::string_view text = lineText(in, in.lineNo);
         bool isEndLoop = text == endLoop || (startsWith(text, endLoop) && text[endLoop.size()] == ' ');
         if (isEndLoop && in.controlTop != nullptr &&
             (in.controlTop->kind == ControlKind::WhileLoop || in.controlTop->kind == ControlKind::CountedLoop)) {
@@ -57,6 +60,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "linecount: the program reported an error\n");
         return 1;
     }
-    std::printf("%llu %llu\n", lines, static_cast<unsigned long long>(in.scannedLines));
+    unsigned long long analysed = 0;
+    for (std::uint32_t n = 1; n <= in.lineCount; ++n) analysed += keptForm(in, n) != nullptr;
+    std::printf("%llu %llu %llu %u %zu\n", lines, static_cast<unsigned long long>(in.scannedLines), analysed,
+                in.formCount, arenaUsed(in.forms));
     return 0;
 }

@@ -3,13 +3,43 @@
 
 #include "driver/messages.h"
 #include "driver/report.h"
-#include "expr/numeric.h"
-#include "expr/operand.h"
-#include "expr/scan.h"
 #include "platform/console.h"
-#include "store/assign.h"
 
 namespace kel {
+
+// One argument of вывод: classified, then written as a number (a numeric
+// expression, or a comparison of strings, written as 1 or 0) or a string.
+struct OutputItem {
+    OutputItem* next;
+    ClassForm classification;
+    bool unmatched;  // the search for a string's comparison reports
+    bool asNumber;
+    NumForm* number;
+    StrForm* text;
+};
+
+// The items up to the first empty one (the list then ends with a line end),
+// or up to one whose cut reports (cutFails).
+struct OutputForm {
+    bool cutFails;
+    OutputItem* items;  // in their order
+};
+
+// One argument of запрос: a prompt written as it stands, or a target that a
+// typed line is read into.
+struct InputItem {
+    InputItem* next;
+    bool prompt;
+    std::string_view promptText;
+    ClassForm classification;  // of the argument
+    ClassForm target;          // of it again, to store into
+    StoreTarget store;
+};
+
+struct InputForm {
+    bool cutFails;
+    InputItem* items;  // in their order
+};
 
 namespace {
 
@@ -33,57 +63,118 @@ bool readLine(Interp& in, StringValue& line) {
     return true;
 }
 
+// Cuts the list into its items as the statements read them: up to the first
+// empty item, or up to a cut that reports (cutFails).
+template <typename Item, typename BuildItem>
+Item* cutItems(FormBuilder& b, std::string_view list, bool& cutFails, BuildItem buildItem) {
+    Item* first = nullptr;
+    Item** last = &first;
+    cutFails = false;
+    for (;;) {
+        ArgumentCut cut = cutArgument(list);
+        if (cut.unmatched) {
+            cutFails = true;
+            break;
+        }
+        list = cut.rest;
+        if (cut.item.empty()) break;
+        Item& item = *(*last = arenaNew<Item>(b.arena));
+        last = &item.next;
+        buildItem(item, cut.item);
+    }
+    return first;
+}
+
 }  // namespace
 
-void outputStatement(Interp& in) {
-    Console& console = *in.console;
-    LineText& item = in.headWord;
-    for (;;) {
-        bool got = splitArgument(in, item, in.lineText);
-        if (in.errorRaised) return;
-        if (!got) break;
-        classifyOperand(in, item, false);
-        if (in.errorRaised) return;
-        bool asNumber = !isStringKind(in.operandKind);
-        if (!asNumber) {
-            // A comparison of strings is written as its number, 1 or 0.
-            unsigned p = findSplitOperator(in, item);
-            if (in.errorRaised) return;
-            asNumber = p > 0 && (item[p - 1] == '=' || item[p - 1] == '<' || item[p - 1] == '>');
+OutputForm* buildOutput(FormBuilder& b, std::string_view list) {
+    auto* form = arenaNew<OutputForm>(b.arena);
+    form->items = cutItems<OutputItem>(b, list, form->cutFails, [&](OutputItem& item, std::string_view text) {
+        item.classification = buildClassification(b, text, false);
+        if (item.classification.reports) return;
+        std::string_view inner = item.classification.text;
+        item.asNumber = !isStringKind(item.classification.kind);
+        if (!item.asNumber) {
+            ExprAnalysis analysis = analyseExpression(inner);
+            if (analysis.unmatched) {
+                item.unmatched = true;
+                return;
+            }
+            inner = innerText(inner, analysis);
+            unsigned p = analysis.position;
+            item.asNumber = p > 0 && (inner[p - 1] == '=' || inner[p - 1] == '<' || inner[p - 1] == '>');
         }
-        if (asNumber) {
-            Number value = evalNumber(in, item.view());
+        if (item.asNumber) {
+            item.number = buildNumber(b, inner);
+        } else {
+            item.text = buildString(b, inner);
+        }
+    });
+    return form;
+}
+
+void outputStatement(Interp& in, const OutputForm& form) {
+    Console& console = *in.console;
+    for (const OutputItem* next = form.items; next != nullptr; next = next->next) {
+        const OutputItem& item = *next;
+        classify(in, item.classification);
+        if (in.errorRaised) return;
+        if (item.unmatched) {
+            reportError(in, Message::MissingOpenParen);
+            return;
+        }
+        if (item.asNumber) {
+            Number value = evalNumber(in, *item.number);
             if (in.errorRaised) return;
             writeNumber(console, value);
         } else {
             StringValue value;
-            evalString(in, item.view(), value);
+            evalString(in, *item.text, value);
             if (in.errorRaised) return;
             consoleWrite(console, value.view());
         }
     }
+    if (form.cutFails) {
+        reportError(in, Message::MissingOpenParen);
+        return;
+    }
     consoleLineEnd(console);
 }
 
-void inputStatement(Interp& in) {
-    Console& console = *in.console;
-    LineText& item = in.headWord;
-    for (;;) {
-        bool got = splitArgument(in, item, in.lineText);
-        if (in.errorRaised || !got) return;
-        if (item.front() == '"') {
+InputForm* buildInput(FormBuilder& b, std::string_view list) {
+    auto* form = arenaNew<InputForm>(b.arena);
+    form->items = cutItems<InputItem>(b, list, form->cutFails, [&](InputItem& item, std::string_view text) {
+        if (text.front() == '"') {
             // A prompt: the item without its first and its last character.
-            std::string_view prompt = item.view().substr(1);
-            if (!prompt.empty()) prompt.remove_suffix(1);
-            consoleWrite(console, prompt);
+            item.prompt = true;
+            item.promptText = text.substr(1);
+            if (!item.promptText.empty()) item.promptText.remove_suffix(1);
+            return;
+        }
+        item.classification = buildClassification(b, text, false);
+        if (item.classification.reports) return;
+        item.target = buildClassification(b, item.classification.text, true);
+        item.store = storeTarget(item.target.text);
+    });
+    return form;
+}
+
+void inputStatement(Interp& in, InputForm& form) {
+    Console& console = *in.console;
+    for (InputItem* next = form.items; next != nullptr; next = next->next) {
+        InputItem& item = *next;
+        if (item.prompt) {
+            consoleWrite(console, item.promptText);
             continue;
         }
-        classifyOperand(in, item, false);
+        classify(in, item.classification);
         if (in.errorRaised) return;
         StringValue line;
-        if (isStringKind(in.operandKind)) {
+        if (isStringKind(item.classification.kind)) {
             if (!readLine(in, line)) return;
-            assignString(in, item.view(), line.view());
+            std::int32_t index = classify(in, item.target);
+            if (in.errorRaised) return;
+            storeString(in, item.target.kind, item.store, index, line.view());
         } else {
             Number value;
             for (;;) {
@@ -92,10 +183,13 @@ void inputStatement(Interp& in) {
                 if (console.column != 1) consoleLineEnd(console);
                 consoleWrite(console, kRetryPrompt);
             }
-            assignNumber(in, item.view(), value);
+            std::int32_t index = classify(in, item.target);
+            if (in.errorRaised) return;
+            storeNumber(in, item.target.kind, item.store, index, value);
         }
         if (in.errorRaised) return;
     }
+    if (form.cutFails) reportError(in, Message::MissingOpenParen);
 }
 
 }  // namespace kel

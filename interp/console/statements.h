@@ -1,12 +1,23 @@
-// The procedures вывод (output) and запрос (input); each gets its argument
-// list in lineText.
+// The procedures вывод (output) and запрос (input): the forms of their
+// argument lists and how they run.
 #pragma once
 
+#include <string_view>
+
 #include "driver/interp.h"
+#include "expr/form.h"
+#include "store/assign.h"
 
 namespace kel {
 
-void outputStatement(Interp& in);
-void inputStatement(Interp& in);
+struct OutputForm;
+struct InputForm;
+
+// list: the arguments, without the closing ")".
+OutputForm* buildOutput(FormBuilder& b, std::string_view list);
+InputForm* buildInput(FormBuilder& b, std::string_view list);
+
+void outputStatement(Interp& in, const OutputForm& form);
+void inputStatement(Interp& in, InputForm& form);
 
 }  // namespace kel

@@ -91,7 +91,7 @@ void popControl(Interp& in, ControlKind kind) {
 // only the count of openers and closers decides where the block ends. A skip
 // from a line it has begun on before lands where that one did, without
 // reading the lines again.
-void skipBlock(Interp& in, bool ifBlock, bool stopAtElse) {
+void skipBlock(Interp& in, bool ifBlock, bool stopAtElse, SkipEnd& end) {
     ControlFrame* frame = in.controlTop;
     if (frame == nullptr) {
         reportError(in, Message::EndWithoutStart);
@@ -102,21 +102,21 @@ void skipBlock(Interp& in, bool ifBlock, bool stopAtElse) {
         popControl(in, ControlKind::Any);
         return;
     }
-    const std::uint8_t kind = static_cast<std::uint8_t>((ifBlock ? 1 : 0) | (stopAtElse ? 2 : 0));
-    SkipMemo& memo = in.skipMemo[in.lineNo % kSkipMemoSlots];
-    if (memo.from == in.lineNo && memo.kind == kind) {
-        in.lineNo = memo.to;
-        if (!memo.atElse) popControl(in, ControlKind::Any);
+    if (end.to != 0) {
+        in.lineNo = end.to;
+        if (!end.atElse) popControl(in, ControlKind::Any);
         return;
     }
-    const std::uint32_t from = in.lineNo;
     const std::string_view closer = keyword(ifBlock ? Statement::EndIf : Statement::EndLoop);
     NestMark* marks = nullptr;
     for (;;) {
-        fetchLine(in, in.lineNo + 1);
-        if (in.errorRaised) break;
+        if (in.lineNo + 1 > in.lineCount) {
+            reportError(in, Message::SystemError);
+            break;
+        }
+        ++in.lineNo;
         ++in.scannedLines;
-        std::string_view line = in.lineText.view();
+        std::string_view line = lineText(in, in.lineNo);
         if (marks == nullptr && startsWithKeyword(line, closer)) break;
         if (startsWithKeyword(line, keyword(Statement::If))) {
             pushNestMark(in, marks, kIfMark);
@@ -127,13 +127,13 @@ void skipBlock(Interp& in, bool ifBlock, bool stopAtElse) {
                    startsWithKeyword(line, keyword(Statement::EndLoop))) {
             if (!popNestMark(in, marks)) break;
         } else if (stopAtElse && marks == nullptr && startsWithKeyword(line, keyword(Statement::Else))) {
-            memo = SkipMemo{from, in.lineNo, kind, true};
+            end = {in.lineNo, true};
             return;  // the else-part runs next; its "кесли" pops the frame
         }
     }
     dropMarks(in, marks);
     if (in.errorRaised) return;
-    memo = SkipMemo{from, in.lineNo, kind, false};
+    end = {in.lineNo, false};
     popControl(in, ControlKind::Any);
 }
 

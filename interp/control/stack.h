@@ -40,9 +40,19 @@ inline bool startsWithKeyword(std::string_view text, std::string_view keyword) {
     return startsWith(text, keyword);
 }
 
+// Where the forward skip from a line ended the first time, kept with the
+// line's form: the program text does not change while it runs, so the same
+// skip always ends on the same line.
+struct SkipEnd {
+    std::uint32_t to;  // 0: not skipped yet
+    bool atElse;       // it stopped at an "иначе"
+};
+
 // Moves lineNo forward to the line where the top block ends: its "кесли"
 // (ifBlock) or "кцикл", or with stopAtElse an "иначе" of the same level.
-void skipBlock(Interp& in, bool ifBlock, bool stopAtElse);
+// A loop whose "кцикл" has run ends there. The skips of one line are all of
+// one kind, so `end` keeps where they end.
+void skipBlock(Interp& in, bool ifBlock, bool stopAtElse, SkipEnd& end);
 
 // Frees the control stack and the spare frames and marks.
 void releaseControl(Interp& in);

@@ -3,13 +3,8 @@
 
 #include "control/stack.h"
 #include "driver/keywords.h"
-#include "driver/lines.h"
 #include "driver/messages.h"
 #include "driver/report.h"
-#include "driver/run.h"
-#include "expr/numeric.h"
-#include "store/assign.h"
-#include "store/store.h"
 
 namespace kel {
 
@@ -17,77 +12,130 @@ namespace {
 
 bool isTrue(Number condition) { return condition != Number(0); }
 
-LoopPart readLoopPart(std::string_view text) {
-    LoopPart part{false, Number()};
-    bool negated = !text.empty() && text.front() == '-';
-    if (negated) text.remove_prefix(1);
-    if (text.empty() || !isDigit(text.front()) || !parseNumber(text, part.value)) return part;
-    part.written = true;
-    if (negated) part.value = -part.value;
-    return part;
+}  // namespace
+
+ConditionForm buildIf(FormBuilder& b, std::string_view rest) {
+    if (!endsWith(rest, kThenWord)) return {true, nullptr};
+    return {false, buildNumber(b, rest.substr(0, rest.size() - kThenWord.size()))};
 }
 
-Number evalLoopPart(Interp& in, const LoopPart& part, std::string_view text) {
-    return part.written ? part.value : evalNumber(in, text);
+ConditionForm buildWhile(FormBuilder& b, std::string_view rest) { return {false, buildNumber(b, rest)}; }
+
+ConditionForm buildExitWhen(FormBuilder& b, std::string_view rest) {
+    if (!endsWith(rest, kExitWord)) return {true, nullptr};
+    rest.remove_suffix(kExitWord.size());
+    while (!rest.empty() && rest.back() == ' ') rest.remove_suffix(1);
+    return {false, buildNumber(b, rest)};
 }
 
-std::string_view startText(std::string_view text, const LoopHeader& h) {
-    return text.substr(h.assign + kAssignSign.size(), h.to - h.assign - kAssignSign.size());
-}
-std::string_view limitText(std::string_view text, const LoopHeader& h) {
-    std::size_t limitAt = h.to + kToWord.size();
-    return h.stepAt != 0 ? text.substr(limitAt, h.stepAt - limitAt) : text.substr(limitAt);
-}
-std::string_view stepText(std::string_view text, const LoopHeader& h) {
-    return text.substr(h.stepAt + kStepWord.size());
+LoopShape loopShape(std::string_view rest) {
+    if (startsWith(rest, kFromWord)) return LoopShape::Counted;
+    return rest.empty() ? LoopShape::Plain : LoopShape::MissingFrom;
 }
 
-// "цикл от v:=start до limit [шаг step]": lineText holds what follows "цикл".
-void countedLoop(Interp& in, const LoopHeader& header) {
-    std::string_view text = in.lineText.view();
-    if (!header.whole) {
-        reportError(in, header.missing);
+CountedLoopForm* buildCountedLoop(FormBuilder& b, std::string_view text) {
+    auto* form = arenaNew<CountedLoopForm>(b.arena);
+    std::size_t name = kFromWord.size();
+    while (name < text.size() && text[name] == ' ') ++name;
+    std::size_t assign = text.find(kAssignSign, name);
+    if (assign == std::string_view::npos) {
+        form->missing = Message::MissingAssign;
+        return form;
+    }
+    std::size_t to = text.find(kToWord, assign + kAssignSign.size());
+    if (to == std::string_view::npos) {
+        form->missing = Message::MissingTo;
+        return form;
+    }
+    std::size_t stepAt = text.find(kStepWord, to + kToWord.size());
+    form->whole = true;
+    std::size_t startAt = assign + kAssignSign.size();
+    std::size_t limitAt = to + kToWord.size();
+    std::string_view variable = text.substr(name, assign - name);
+    form->variable = buildNumber(b, variable);
+    form->target = buildClassification(b, variable, true);
+    form->store = storeTarget(form->target.text);
+    form->start = buildNumber(b, text.substr(startAt, to - startAt));
+    if (stepAt == std::string_view::npos) {
+        form->limit = buildNumber(b, text.substr(limitAt));
+    } else {
+        form->limit = buildNumber(b, text.substr(limitAt, stepAt - limitAt));
+        form->step = buildNumber(b, text.substr(stepAt + kStepWord.size()));
+    }
+    return form;
+}
+
+void ifStatement(Interp& in, const ConditionForm& form, SkipEnd& skip) {
+    if (form.missingWord) {
+        reportError(in, Message::MissingThen);
         return;
     }
-    // The variable, the start, the limit and the step are read where they
-    // stand in lineText, which nothing changes while the header runs.
-    std::string_view variable = text.substr(header.name, header.assign - header.name);
-    std::string_view start = startText(text, header);
-    std::string_view limitPart = limitText(text, header);
+    pushControl(in, ControlKind::IfBlock);
+    Number condition = evalNumber(in, *form.condition);
+    if (in.errorRaised) return;
+    if (!isTrue(condition)) skipBlock(in, true, true, skip);
+}
 
+void elseStatement(Interp& in, SkipEnd& skip) { skipBlock(in, true, false, skip); }
+
+void endIfStatement(Interp& in) { popControl(in, ControlKind::IfBlock); }
+
+void whileStatement(Interp& in, const ConditionForm& form, bool reentry, SkipEnd& skip) {
+    if (!reentry) pushControl(in, ControlKind::WhileLoop);
+    Number condition = evalNumber(in, *form.condition);
+    if (in.errorRaised) return;
+    if (!isTrue(condition)) skipBlock(in, false, false, skip);
+}
+
+void plainLoopStatement(Interp& in) { pushControl(in, ControlKind::PlainLoop); }
+
+void countedLoopStatement(Interp& in, CountedLoopForm& form, bool reentry, SkipEnd& skip) {
+    if (!form.whole) {
+        reportError(in, form.missing);
+        return;
+    }
     Number step(1.0);
-    if (header.stepAt != 0) {
-        step = evalLoopPart(in, header.step, stepText(text, header));
+    if (form.step != nullptr) {
+        step = evalNumber(in, *form.step);
         if (in.errorRaised) return;
     }
-
-    // On a pass after the first, a one-letter variable's record is looked up
-    // once: nothing that the header evaluates adds a record, so reading the
-    // variable, storing into it and reading it again would each find this
-    // same one.
-    NumVar* counter = nullptr;
-    if (in.freshLine) {
+    if (!reentry) {
         pushControl(in, ControlKind::CountedLoop);
-        Number first = evalLoopPart(in, header.start, start);
+        Number first = evalNumber(in, *form.start);
         if (in.errorRaised) return;
-        assignNumber(in, variable, first);
+        std::int32_t index = classify(in, form.target);
         if (in.errorRaised) return;
+        storeNumber(in, form.target.kind, form.store, index, first);
+        if (in.errorRaised) return;
+    } else if (form.target.kind == ExprKind::NumericValue && !form.target.reports &&
+               form.variable->step == NumStep::Variable && form.variable->var != nullptr &&
+               form.store.numVar == form.variable->var) {
+        // A variable whose record both forms have found: read, advanced and
+        // stored (in place); reading it again gives what was stored, since no
+        // evaluation of the limit stores anything.
+        Number advanced = form.variable->var->value + step;
+        if (isOverflow(advanced)) {
+            reportError(in, Message::Overflow);
+            return;
+        }
+        storeNumber(in, ExprKind::NumericValue, form.store, 0, advanced);
+        Number limit = evalNumber(in, *form.limit);
+        if (in.errorRaised) return;
+        bool finished = step > Number(0) ? advanced > limit : advanced < limit;
+        if (finished) skipBlock(in, false, false, skip);
+        return;
     } else {
-        if (variable.size() == 1 && isLatinLetter(variable.front())) counter = findNumVar(in, variable);
-        Number current = counter != nullptr ? counter->value : evalNumber(in, variable);
+        Number current = evalNumber(in, *form.variable);
         if (in.errorRaised) return;
         Number advanced = current + step;
         if (isOverflow(advanced)) {
             reportError(in, Message::Overflow);
             return;
         }
-        if (counter != nullptr) {
-            in.operandKind = ExprKind::NumericValue;  // as classifying the target does
-            counter->value = advanced;
-        } else {
-            assignNumber(in, variable, advanced);
-            if (in.errorRaised) return;
-        }
+        std::int32_t index = classify(in, form.target);
+        if (in.errorRaised) return;
+        storeNumber(in, form.target.kind, form.store, index, advanced);
+        if (in.errorRaised) return;
     }
 
     // kel reads the variable before the limit, kel-halt the limit first: the
@@ -95,120 +143,55 @@ void countedLoop(Interp& in, const LoopHeader& header) {
     Number value;
     Number limit;
     if (in.edition == Edition::KelHalt) {
-        limit = evalLoopPart(in, header.limit, limitPart);
+        limit = evalNumber(in, *form.limit);
         if (in.errorRaised) return;
-        value = counter != nullptr ? counter->value : evalNumber(in, variable);
+        value = evalNumber(in, *form.variable);
         if (in.errorRaised) return;
     } else {
-        value = counter != nullptr ? counter->value : evalNumber(in, variable);
+        value = evalNumber(in, *form.variable);
         if (in.errorRaised) return;
-        limit = evalLoopPart(in, header.limit, limitPart);
+        limit = evalNumber(in, *form.limit);
         if (in.errorRaised) return;
     }
     bool finished = step > Number(0) ? value > limit : value < limit;
-    if (finished) skipBlock(in, false, false);
+    if (finished) skipBlock(in, false, false, skip);
 }
 
-}  // namespace
-
-LoopHeader findLoopHeader(std::string_view text) {
-    LoopHeader h{};
-    std::size_t name = kFromWord.size();
-    while (name < text.size() && text[name] == ' ') ++name;
-    std::size_t assign = text.find(kAssignSign, name);
-    if (assign == std::string_view::npos) {
-        h.missing = Message::MissingAssign;
-        return h;
-    }
-    std::size_t to = text.find(kToWord, assign + kAssignSign.size());
-    if (to == std::string_view::npos) {
-        h.missing = Message::MissingTo;
-        return h;
-    }
-    std::size_t stepAt = text.find(kStepWord, to + kToWord.size());
-    h.whole = true;
-    h.name = static_cast<std::uint8_t>(name);
-    h.assign = static_cast<std::uint8_t>(assign);
-    h.to = static_cast<std::uint8_t>(to);
-    h.stepAt = static_cast<std::uint8_t>(stepAt == std::string_view::npos ? 0 : stepAt);
-    h.start = readLoopPart(startText(text, h));
-    h.limit = readLoopPart(limitText(text, h));
-    if (h.stepAt != 0) h.step = readLoopPart(stepText(text, h));
-    return h;
-}
-
-void ifStatement(Interp& in) {
-    if (!endsWith(in.lineText.view(), kThenWord)) {
-        reportError(in, Message::MissingThen);
-        return;
-    }
-    in.lineText.dropBack(kThenWord.size());
-    pushControl(in, ControlKind::IfBlock);
-    Number condition = evalNumber(in, in.lineText.view());
-    if (in.errorRaised) return;
-    if (!isTrue(condition)) skipBlock(in, true, true);
-}
-
-void elseStatement(Interp& in) { skipBlock(in, true, false); }
-
-void endIfStatement(Interp& in) { popControl(in, ControlKind::IfBlock); }
-
-void whileStatement(Interp& in) {
-    if (in.freshLine) pushControl(in, ControlKind::WhileLoop);
-    Number condition = evalNumber(in, in.lineText.view());
-    if (in.errorRaised) return;
-    if (!isTrue(condition)) skipBlock(in, false, false);
-}
-
-void loopStatement(Interp& in, const LoopHeader& header) {
-    if (startsWith(in.lineText.view(), kFromWord)) {
-        countedLoop(in, header);
-    } else if (in.lineText.empty()) {
-        pushControl(in, ControlKind::PlainLoop);
-    } else {
-        reportError(in, Message::MissingFrom);
-    }
-}
-
-void endLoopStatement(Interp& in) {
+bool endLoopStatement(Interp& in) {
     ControlFrame* frame = in.controlTop;
     if (frame == nullptr) {
         reportError(in, Message::EndWithoutStart);
-        return;
+        return false;
     }
     frame->endLine = in.lineNo;
     switch (frame->kind) {
         case ControlKind::WhileLoop:
         case ControlKind::CountedLoop:
-            // The header runs again as a re-entry (freshLine clear); when the
-            // loop ends, its skip sets lineNo back to this line.
-            fetchLine(in, frame->headerLine);
-            if (in.errorRaised) return;
-            executeLine(in);
-            return;
+            // The header runs again as a re-entry; when the loop ends, its
+            // skip sets lineNo back to this line.
+            in.lineNo = frame->headerLine;
+            return true;
         case ControlKind::PlainLoop:
             in.lineNo = frame->headerLine;
-            return;
+            return false;
         default:
             reportError(in, Message::EndWithoutStart);
-            return;
+            return false;
     }
 }
 
-void exitWhenStatement(Interp& in) {
+void exitWhenStatement(Interp& in, const ConditionForm& form, SkipEnd& skip) {
     if (in.controlTop == nullptr || in.controlTop->kind != ControlKind::PlainLoop) {
         reportError(in, Message::ExitWithoutLoop);
         return;
     }
-    if (!endsWith(in.lineText.view(), kExitWord)) {
+    if (form.missingWord) {
         reportError(in, Message::MissingExit);
         return;
     }
-    in.lineText.dropBack(kExitWord.size());
-    while (!in.lineText.empty() && in.lineText.back() == ' ') in.lineText.dropBack(1);
-    Number condition = evalNumber(in, in.lineText.view());
+    Number condition = evalNumber(in, *form.condition);
     if (in.errorRaised) return;
-    if (isTrue(condition)) skipBlock(in, false, false);
+    if (isTrue(condition)) skipBlock(in, false, false, skip);
 }
 
 }  // namespace kel

@@ -34,19 +34,10 @@ struct HintLine {
 void hint(Interp& in, const HintLine& line) { writeDiagnostic(*in.console, line.text.view()); }
 void hint(Interp& in, std::string_view text) { hint(in, HintLine{} << text); }
 
-// The text of line n as loaded; the run's own line state is kept.
+// The text of line n as loaded (empty for a line the program has not).
 LineText programLine(Interp& in, std::uint32_t n) {
-    const LineText saved = in.lineText;
-    const std::uint32_t savedNo = in.lineNo;
-    const bool fresh = in.freshLine;
-    const bool raised = in.errorRaised;
-    fetchLine(in, n);
-    LineText text = in.lineText;
-    in.lineText = saved;
-    in.lineNo = savedNo;
-    in.freshLine = fresh;
-    in.errorRaised = raised;
-    return text;
+    if (n == 0 || n > in.lineCount) return LineText{};
+    return LineText(lineText(in, n));
 }
 
 // The part of the line before its first quote: where blanks are the

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "driver/arena.h"
 #include "driver/text.h"
 #include "expr/number.h"
 #include "platform/program_file.h"
@@ -17,6 +18,8 @@ struct NumVar;
 struct StrVar;
 struct NumArray;
 struct StrArray;
+struct LineForm;
+struct FormSlot;
 
 inline constexpr unsigned kLinesPerBlock = 10;
 
@@ -44,16 +47,14 @@ enum class Edition : std::uint8_t {
     KelHalt,  // ends at the first error with status 1; tests the limit first
 };
 
-// Where a forward skip over a block ended, for a skip from the same line
-// met again: the program text does not change while it runs, so the same
-// skip always ends on the same line.
-struct SkipMemo {
-    std::uint32_t from = 0;  // the line the skip began on; 0: empty
-    std::uint32_t to = 0;
-    std::uint8_t kind = 0;   // which closers and whether "иначе" stops it
-    bool atElse = false;     // it stopped at an "иначе"
-};
-inline constexpr unsigned kSkipMemoSlots = 64;
+// Whether every line is analysed afresh each time it runs instead of
+// keeping its form: the default of the build (KEL_FRESH_ANALYSIS), which
+// tests may change per run.
+#ifdef KEL_FRESH_ANALYSIS
+inline constexpr bool kFreshAnalysisDefault = true;
+#else
+inline constexpr bool kFreshAnalysisDefault = false;
+#endif
 
 struct Interp {
     bool errorRaised = false;
@@ -74,12 +75,21 @@ struct Interp {
     LineStart lineStarts[kLineStartSlots];
 
     std::uint32_t lineNo = 0;
-    LineText lineText;
-    bool freshLine = false;
-    LineText headWord;
 
-    ExprKind operandKind = ExprKind::NumericValue;
-    std::int32_t elementIndex = 0;
+    // The executable form of each line, built on the line's first run and
+    // kept as driver/forms.h says; the forms live in `forms`. With
+    // freshAnalysis none is kept: each run of a line builds its form in
+    // `scratchForms`, emptied after every line.
+    std::uint32_t** formPages = nullptr;  // the form numbers of 256 lines each
+    LineForm** formList = nullptr;        // by number, from 1
+    std::uint32_t formCount = 0;
+    std::uint32_t formCapacity = 0;
+    FormSlot* formSlots = nullptr;  // the shared forms by their text
+    std::uint32_t formSlotMask = 0;
+    std::uint32_t formSharing = 0;
+    FormArena forms;
+    FormArena scratchForms;
+    bool freshAnalysis = kFreshAnalysisDefault;
 
     // The four stores, newest record first.
     NumVar* numVars = nullptr;
@@ -96,7 +106,9 @@ struct Interp {
     // again and again allocate nothing.
     ControlFrame* spareFrames = nullptr;
     NestMark* spareMarks = nullptr;
-    SkipMemo skipMemo[kSkipMemoSlots];
+    // Arrays declared so far: a form that found an array keeps it while no
+    // other has been declared (a newer one of the same name would hide it).
+    std::uint32_t arrayDeclarations = 0;
 
     // Around the run.
     Console* console = nullptr;

@@ -3,6 +3,7 @@
 // 866, as the program text is.
 #pragma once
 
+#include <cstdint>
 #include <iterator>
 #include <string_view>
 
@@ -33,8 +34,18 @@ inline constexpr std::string_view kStepWord = " шаг "_cp866;
 inline constexpr std::string_view kExitWord = "выход"_cp866;
 inline constexpr std::string_view kAssignSign = ":=";
 
-// The built-in numeric functions, searched in this order by the whole name.
-inline constexpr std::string_view functionNames[] = {"sin", "cos", "tg", "sign", "int", "sqr", "ln", "exp", "rnd"};
+// The built-in numeric functions and their names, searched in this order by
+// the whole name.
+enum class Function : std::uint8_t { Sin, Cos, Tg, Sign, Int, Sqr, Ln, Exp, Rnd };
+struct FunctionName {
+    std::string_view name;
+    Function function;
+};
+inline constexpr FunctionName functionNames[] = {
+    {"sin", Function::Sin}, {"cos", Function::Cos}, {"tg", Function::Tg},   {"sign", Function::Sign},
+    {"int", Function::Int}, {"sqr", Function::Sqr}, {"ln", Function::Ln},   {"exp", Function::Exp},
+    {"rnd", Function::Rnd},
+};
 
 // The string functions, told apart by their first letter.
 inline constexpr std::string_view kLengthName = "длина"_cp866;

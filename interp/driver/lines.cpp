@@ -86,12 +86,7 @@ Encoding loadProgram(Interp& in, ProgramBytes& bytes) {
     return encoding;
 }
 
-void fetchLine(Interp& in, std::uint32_t n) {
-    if (n > in.lineCount || n == 0) {
-        reportError(in, Message::SystemError);
-        return;
-    }
-    const char* text = in.programText.data;
+std::string_view lineText(Interp& in, std::uint32_t n) {
     std::size_t at;
     LineStart& jumped = in.lineStarts[n % kLineStartSlots];
     if (n == in.nextLine) {
@@ -108,16 +103,7 @@ void fetchLine(Interp& in, std::uint32_t n) {
     const std::size_t length = lengthAt(in, at);
     in.nextLine = n + 1;
     in.nextLineStart = at + length + 1;
-    in.lineNo = n;
-    if (at + kLineMax <= in.programText.size) {
-        // A fixed move of a whole line's places is cheaper than one of
-        // `length` bytes; what lies beyond the length is never read.
-        std::memcpy(in.lineText.chars, text + at, kLineMax);
-        in.lineText.length = static_cast<std::uint8_t>(length);
-    } else {
-        in.lineText.assign({text + at, length});
-    }
-    in.freshLine = false;
+    return {in.programText.data + at, length};
 }
 
 void releaseProgram(Interp& in) {
@@ -127,7 +113,6 @@ void releaseProgram(Interp& in) {
     in.firstLineLength = 0;
     in.nextLine = 0;
     for (LineStart& start : in.lineStarts) start = LineStart{};
-    for (SkipMemo& memo : in.skipMemo) memo = SkipMemo{};
     in.lineCount = 0;
 }
 

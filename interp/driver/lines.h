@@ -18,9 +18,9 @@ namespace kel {
 // the bytes (emptying `bytes`) until releaseProgram.
 Encoding loadProgram(Interp& in, ProgramBytes& bytes);
 
-// Makes line n the current line (lineNo, lineText; clears freshLine), or
-// reports "Системная ошибка" when the program has no line n.
-void fetchLine(Interp& in, std::uint32_t n);
+// The text of line n (1 <= n <= lineCount) where it stands in the store,
+// without a copy; the next line is then found in one step.
+std::string_view lineText(Interp& in, std::uint32_t n);
 
 void releaseProgram(Interp& in);
 

@@ -1,4 +1,5 @@
-// The run: start-up, the main loop, the head-word split and dispatch.
+// The run: start-up, the main loop, how a line divides into its head word
+// and the rest, the building of a line's form and its dispatch.
 #include "driver/run.h"
 
 #include <cstdlib>
@@ -8,14 +9,14 @@
 #include "control/statements.h"
 #include "control/stack.h"
 #include "driver/file_encoding.h"
+#include "driver/forms.h"
 #include "driver/hints.h"
 #include "driver/lines.h"
 #include "driver/trace.h"
 #include "driver/keywords.h"
 #include "driver/messages.h"
 #include "driver/report.h"
-#include "expr/numeric.h"
-#include "expr/operand.h"
+#include "expr/form.h"
 #include "platform/console.h"
 #include "platform/cp866.h"
 #include "platform/process.h"
@@ -24,6 +25,57 @@
 #include "store/store.h"
 
 namespace kel {
+
+namespace {
+
+// What a line is, as its head word and the rest tell it.
+enum class LineStep : std::uint8_t {
+    Nothing,  // "алг", "кон", "нач" alone
+    Report,   // an unknown statement or procedure, a call without ")"
+    Declare,
+    If,
+    Else,
+    EndIf,
+    While,
+    PlainLoop,
+    CountedLoop,
+    EndLoop,
+    ExitWhen,
+    Output,
+    Input,
+    Assign,
+};
+
+// An assignment "target:=value": the target is classified (its index, for
+// an element reference, evaluated), the value evaluated, and the target
+// classified again to be stored into.
+struct AssignForm {
+    ClassForm target;
+    bool string;
+    NumForm* number;
+    StrForm* text;
+    ClassForm store;
+    StoreTarget where;
+};
+
+}  // namespace
+
+// The executable form of a line, kept as driver/forms.h says.
+struct LineForm {
+    void (*run)(Interp& in, LineForm& form, bool reentry);  // the statement's, by step
+    LineStep step;
+    Message report;
+    std::string_view detail;
+    SkipEnd skip;
+    union {
+        ArrayDeclaration* declaration;
+        ConditionForm* condition;
+        CountedLoopForm* countedLoop;
+        OutputForm* output;
+        InputForm* input;
+        AssignForm* assign;
+    };
+};
 
 namespace {
 
@@ -46,23 +98,37 @@ bool mainLoop(Interp& in) {
             }
             --*in.lineBudget;
         }
-        fetchLine(in, in.lineNo);
-        if (in.errorRaised) return false;
-        in.freshLine = true;
+        if (in.lineNo > in.lineCount) {
+            reportError(in, Message::SystemError);  // a program without lines
+            return false;
+        }
         executeLine(in);
         if (in.errorRaised) return false;
+        if (in.freshAnalysis) arenaRewind(in.scratchForms);
         ++in.lineNo;
     } while (in.lineNo <= in.lineCount);
     return true;
 }
 
+// The text of line n for the trace; a program without that line reports
+// "Системная ошибка" there, as the main loop then does.
+std::string_view tracedLineText(Interp& in, std::uint32_t n) {
+    if (n == 0 || n > in.lineCount) {
+        reportError(in, Message::SystemError);
+        return {};
+    }
+    return lineText(in, n);
+}
+
 // The run of the loaded program, then the normal end.
 void runLoaded(Interp& in) {
+    startForms(in);
     in.lineNo = 1;
     in.showLineNo = true;
-    if (!(in.trace ? runTraced(in, mainLoop, fetchLine) : mainLoop(in))) return;
+    if (!(in.trace ? runTraced(in, mainLoop, tracedLineText) : mainLoop(in))) return;
     if (in.hints) hintAtEnd(in);
     releaseStores(in);
+    releaseForms(in);
     releaseProgram(in);
 }
 
@@ -89,151 +155,251 @@ unsigned keywordNumber(std::string_view word) {
     return 0;
 }
 
-enum class Winner : std::uint8_t { Keyword, Call, Assignment };
+enum class HeadKind : std::uint8_t { Keyword, Call, Assignment };
 
 // How a line divides into its head word and the rest, and for a keyword
 // statement which one it is.
-struct HeadSplit {
-    Winner winner;
-    std::uint8_t at;         // the winning character
-    std::uint8_t restStart;  // the rest, after the blanks behind the winner (the sign ":=")
+struct LineHead {
+    HeadKind kind;
+    std::uint8_t at;         // the first blank, "(" or ":=", whichever decides
+    std::uint8_t restStart;  // the rest, after the blanks behind it (behind the sign ":=")
     std::uint8_t keyword;    // keywordNumber of the head word
 };
 
-HeadSplit splitHead(std::string_view line) {
+LineHead splitHead(std::string_view line) {
     std::size_t blank = findText(line, " ");
     std::size_t paren = findText(line, "(");
     std::size_t assign = findText(line, kAssignSign);
-    Winner winner = Winner::Keyword;
+    HeadKind kind = HeadKind::Keyword;
     std::size_t at = blank;
     if (paren < at) {
-        winner = Winner::Call;
+        kind = HeadKind::Call;
         at = paren;
     }
     if (assign < at) {
-        winner = Winner::Assignment;
+        kind = HeadKind::Assignment;
         at = assign;
     }
-    if (winner == Winner::Call && assign < line.size() && assign > 0 && line[assign - 1] == ')') {
-        winner = Winner::Assignment;
+    if (kind == HeadKind::Call && assign < line.size() && assign > 0 && line[assign - 1] == ')') {
+        kind = HeadKind::Assignment;
         at = assign;
     }
     std::size_t restStart = at + 1;
     while (restStart < line.size() && line[restStart] == ' ') ++restStart;
     // After ":" stands the "=" of the sign, never a blank: an assignment's
     // rest begins behind the whole sign.
-    if (winner == Winner::Assignment) restStart = at + kAssignSign.size();
+    if (kind == HeadKind::Assignment) restStart = at + kAssignSign.size();
     if (restStart > line.size()) restStart = line.size();
-    unsigned keyword = winner == Winner::Keyword ? keywordNumber(line.substr(0, at)) : 0;
-    return {winner, static_cast<std::uint8_t>(at), static_cast<std::uint8_t>(restStart),
+    unsigned keyword = kind == HeadKind::Keyword ? keywordNumber(line.substr(0, at)) : 0;
+    return {kind, static_cast<std::uint8_t>(at), static_cast<std::uint8_t>(restStart),
             static_cast<std::uint8_t>(keyword)};
 }
 
-// The split is a pure function of the line's text, and so is the analysis
-// of a counted loop's header, and the same lines run again and again: a
-// memo keyed by the exact text keeps them, direct-mapped; a line whose slot
-// another line has taken is simply split again.
-struct HeadMemo {
-    bool used;
-    std::uint8_t length;
-    HeadSplit split;
-    LoopHeader loopHeader;  // for a "цикл" line: of the rest
-    char chars[kLineMax];
-};
-constexpr unsigned kHeadMemoBits = 8;
-HeadMemo headMemo[1u << kHeadMemoBits];
-
-// Where the text of line n was last found: a guess that spares the hash,
-// taken only when the slot holds the very same text.
-struct LineHint {
-    std::uint32_t lineNo;
-    HeadMemo* memo;
-};
-LineHint lineHints[1u << kHeadMemoBits];
-
-bool holds(const HeadMemo& memo, std::string_view line) {
-    return memo.used && memo.length == line.size() && sameBytes(memo.chars, line);
+LineForm* reportLine(LineForm* form, Message message, std::string_view detail = {}) {
+    form->step = LineStep::Report;
+    form->report = message;
+    form->detail = detail;
+    return form;
 }
 
-// The slot may be taken by another line once a statement runs executeLine
-// again (кцикл), but by then the statement that asked is done with it.
-const HeadMemo& rememberedHeadSplit(std::string_view line, std::uint32_t lineNo) {
-    LineHint& hint = lineHints[lineNo & ((1u << kHeadMemoBits) - 1)];
-    if (hint.memo != nullptr && hint.lineNo == lineNo && holds(*hint.memo, line)) return *hint.memo;
-    HeadMemo& memo = headMemo[textHash(line) >> (64 - kHeadMemoBits)];
-    hint = {lineNo, &memo};
-    if (holds(memo, line)) return memo;
-    memo.split = splitHead(line);
-    if (memo.split.keyword == static_cast<unsigned>(Statement::Loop)) {
-        memo.loopHeader = findLoopHeader(line.substr(memo.split.restStart));
-    }
-    memo.used = true;
-    memo.length = static_cast<std::uint8_t>(line.size());
-    std::memcpy(memo.chars, line.data(), line.size());
-    return memo;
+LineForm* buildDeclaration(FormBuilder& b, LineForm* form, std::string_view text) {
+    form->step = LineStep::Declare;
+    form->declaration = arenaNew<ArrayDeclaration>(b.arena);
+    *form->declaration = analyseDeclaration(text);
+    return form;
 }
 
-void keywordStatement(Interp& in, unsigned number, const LoopHeader& loopHeader) {
+LineForm* buildCondition(FormBuilder& b, LineForm* form, LineStep step, ConditionForm condition) {
+    form->step = step;
+    form->condition = arenaNew<ConditionForm>(b.arena);
+    *form->condition = condition;
+    return form;
+}
+
+LineForm* buildKeywordStatement(FormBuilder& b, LineForm* form, unsigned number, std::string_view head,
+                                std::string_view rest) {
     switch (static_cast<Statement>(number)) {
         case Statement::Alg:
         case Statement::End:
-            return;
+            return form;
         case Statement::Begin:
-            if (!in.lineText.empty()) declareArray(in, in.lineText);
-            return;
-        case Statement::If: ifStatement(in); return;
-        case Statement::Else: elseStatement(in); return;
-        case Statement::EndIf: endIfStatement(in); return;
-        case Statement::While: whileStatement(in); return;
-        case Statement::Loop: loopStatement(in, loopHeader); return;
-        case Statement::EndLoop: endLoopStatement(in); return;
-        case Statement::ExitWhen: exitWhenStatement(in); return;
+            if (!rest.empty()) buildDeclaration(b, form, rest);
+            return form;
+        case Statement::If: return buildCondition(b, form, LineStep::If, buildIf(b, rest));
+        case Statement::Else: form->step = LineStep::Else; return form;
+        case Statement::EndIf: form->step = LineStep::EndIf; return form;
+        case Statement::While: return buildCondition(b, form, LineStep::While, buildWhile(b, rest));
+        case Statement::Loop:
+            switch (loopShape(rest)) {
+                case LoopShape::Counted:
+                    form->step = LineStep::CountedLoop;
+                    form->countedLoop = buildCountedLoop(b, rest);
+                    return form;
+                case LoopShape::Plain: form->step = LineStep::PlainLoop; return form;
+                case LoopShape::MissingFrom: return reportLine(form, Message::MissingFrom);
+            }
+            return form;
+        case Statement::EndLoop: form->step = LineStep::EndLoop; return form;
+        case Statement::ExitWhen: return buildCondition(b, form, LineStep::ExitWhen, buildExitWhen(b, rest));
     }
-    reportError(in, Message::UnknownStatement, in.headWord.view());
+    return reportLine(form, Message::UnknownStatement, head);
 }
 
-void procedureCall(Interp& in) {
-    if (in.lineText.empty() || in.lineText.back() != ')') {
-        reportError(in, Message::NoClosingParen);
-        return;
-    }
-    std::string_view name = in.headWord.view();
+LineForm* buildCall(FormBuilder& b, LineForm* form, std::string_view name, std::string_view rest) {
+    if (rest.empty() || rest.back() != ')') return reportLine(form, Message::NoClosingParen);
+    std::string_view list = rest.substr(0, rest.size() - 1);
     if (name == procedureNames[0]) {
-        in.lineText.dropBack(1);
-        outputStatement(in);
+        form->step = LineStep::Output;
+        form->output = buildOutput(b, list);
     } else if (name == procedureNames[1]) {
-        in.lineText.dropBack(1);
-        inputStatement(in);
+        form->step = LineStep::Input;
+        form->input = buildInput(b, list);
     } else {
-        reportError(in, Message::UnknownProcedure, name);
+        reportLine(form, Message::UnknownProcedure, name);
+    }
+    return form;
+}
+
+LineForm* buildAssignment(FormBuilder& b, LineForm* form, std::string_view target, std::string_view value) {
+    form->step = LineStep::Assign;
+    auto* assign = arenaNew<AssignForm>(b.arena);
+    form->assign = assign;
+    // The target's classification keeps its analysis for storing, unless
+    // enclosing parentheses were removed: then the text left is classified
+    // afresh (a one-letter name or a digit is told in place either way).
+    bool analysed = false;
+    ExprAnalysis analysis;
+    if (target.size() == 1 && (isLatinLetter(target.front()) || isDigit(target.front()))) {
+        assign->target = buildClassification(b, target, false);
+    } else {
+        analysis = analyseExpression(target);
+        if (analysis.unmatched) {
+            assign->target = buildClassification(b, target, false);  // reports the same
+            return form;
+        }
+        target = innerText(target, analysis);
+        assign->target = buildClassificationOf(b, target, analysis, false);
+        analysed = analysis.pairs == 0;
+    }
+    if (assign->target.reports) return form;
+    assign->string = isStringKind(assign->target.kind);
+    if (assign->string) {
+        assign->text = buildString(b, value);
+    } else {
+        assign->number = buildNumber(b, value);
+    }
+    assign->store = analysed ? buildClassificationOf(b, target, analysis, true) : buildClassification(b, target, true);
+    assign->where = storeTarget(assign->store.text);
+    return form;
+}
+
+// How a line divides into its head word and the rest, and what it is.
+LineForm* buildStatement(FormArena& arena, std::string_view line) {
+    FormBuilder b(arena);
+    auto* form = arenaNew<LineForm>(arena);
+    form->step = LineStep::Nothing;
+    if (!line.empty() && line.front() == '[') return buildDeclaration(b, form, line);
+    const LineHead split = splitHead(line);
+    std::string_view head = line.substr(0, split.at);
+    std::string_view rest = line.substr(split.restStart);
+    switch (split.kind) {
+        case HeadKind::Keyword: return buildKeywordStatement(b, form, split.keyword, head, rest);
+        case HeadKind::Call: return buildCall(b, form, head, rest);
+        case HeadKind::Assignment: return buildAssignment(b, form, head, rest);
+    }
+    return form;
+}
+
+LineForm* buildLine(FormArena& arena, std::string_view line);
+
+// Whether the form keeps something of its own line: where its skip ended.
+bool keepsItsLine(const LineForm& form) {
+    switch (form.step) {
+        case LineStep::If:
+        case LineStep::Else:
+        case LineStep::While:
+        case LineStep::CountedLoop:
+        case LineStep::ExitWhen: return true;
+        default: return false;
     }
 }
 
-void assignment(Interp& in) {
-    // The target is analysed once: storing classifies it again (and
-    // evaluates its index again) with the same analysis.
-    Split analysis;
-    const bool analysed = classifyTarget(in, in.headWord, analysis);
+[[gnu::noinline]] LineForm& buildForm(Interp& in, std::uint32_t n) {
+    std::string_view text = lineText(in, n);
+    if (in.freshAnalysis) return *buildLine(in.scratchForms, text);
+    LineForm* form = sharedForm(in, text);
+    if (form == nullptr) form = buildLine(in.forms, text);
+    keepForm(in, n, text, form, !keepsItsLine(*form));
+    return *form;
+}
+
+// With freshAnalysis no form is kept, so every run of a line builds one.
+inline LineForm& formOf(Interp& in, std::uint32_t n) {
+    if (LineForm* kept = keptForm(in, n)) [[likely]] return *kept;
+    return buildForm(in, n);
+}
+
+void runLine(Interp& in, LineForm& form, bool reentry);
+
+// Each statement is a call of its own, so that the dispatch in runLine keeps
+// no frame.
+[[gnu::noinline]] void runReport(Interp& in, LineForm& form, bool) { reportError(in, form.report, form.detail); }
+[[gnu::noinline]] void runDeclare(Interp& in, LineForm& form, bool) { declareArray(in, *form.declaration); }
+[[gnu::noinline]] void runIf(Interp& in, LineForm& form, bool) { ifStatement(in, *form.condition, form.skip); }
+[[gnu::noinline]] void runElse(Interp& in, LineForm& form, bool) { elseStatement(in, form.skip); }
+[[gnu::noinline]] void runEndIf(Interp& in, LineForm&, bool) { endIfStatement(in); }
+[[gnu::noinline]] void runWhile(Interp& in, LineForm& form, bool reentry) {
+    whileStatement(in, *form.condition, reentry, form.skip);
+}
+[[gnu::noinline]] void runPlainLoop(Interp& in, LineForm&, bool) { plainLoopStatement(in); }
+[[gnu::noinline]] void runCountedLoop(Interp& in, LineForm& form, bool reentry) {
+    countedLoopStatement(in, *form.countedLoop, reentry, form.skip);
+}
+[[gnu::noinline]] void runEndLoop(Interp& in, LineForm&, bool) {
+    if (endLoopStatement(in)) runLine(in, formOf(in, in.lineNo), true);
+}
+[[gnu::noinline]] void runExitWhen(Interp& in, LineForm& form, bool) { exitWhenStatement(in, *form.condition, form.skip); }
+[[gnu::noinline]] void runOutput(Interp& in, LineForm& form, bool) { outputStatement(in, *form.output); }
+[[gnu::noinline]] void runInput(Interp& in, LineForm& form, bool) { inputStatement(in, *form.input); }
+
+[[gnu::noinline]] void runAssignment(Interp& in, LineForm& line, bool) {
+    AssignForm& form = *line.assign;
+    classify(in, form.target);
     if (in.errorRaised) return;
-    if (isStringKind(in.operandKind)) {
+    if (form.string) {
         StringValue value;
-        evalString(in, in.lineText.view(), value);
+        evalString(in, *form.text, value);
         if (in.errorRaised) return;
-        if (analysed) {
-            assignString(in, in.headWord.view(), analysis, value.view());
-        } else {
-            assignString(in, in.headWord.view(), value.view());
-        }
+        std::int32_t index = classify(in, form.store);
+        if (in.errorRaised) return;
+        storeString(in, form.store.kind, form.where, index, value.view());
     } else {
-        Number value = evalNumber(in, in.lineText.view());
+        Number value = evalNumber(in, *form.number);
         if (in.errorRaised) return;
-        if (analysed) {
-            assignNumber(in, in.headWord.view(), analysis, value);
-        } else {
-            assignNumber(in, in.headWord.view(), value);
-        }
+        std::int32_t index = classify(in, form.store);
+        if (in.errorRaised) return;
+        storeNumber(in, form.store.kind, form.where, index, value);
     }
 }
+
+void runNothing(Interp&, LineForm&, bool) {}
+
+// The statements by step, in the order of LineStep.
+constexpr void (*kRunners[])(Interp&, LineForm&, bool) = {
+    runNothing, runReport, runDeclare, runIf, runElse, runEndIf, runWhile, runPlainLoop,
+    runCountedLoop, runEndLoop, runExitWhen, runOutput, runInput, runAssignment,
+};
+static_assert(std::size(kRunners) == static_cast<std::size_t>(LineStep::Assign) + 1);
+
+LineForm* buildLine(FormArena& arena, std::string_view line) {
+    LineForm* form = buildStatement(arena, line);
+    form->run = kRunners[static_cast<std::size_t>(form->step)];
+    return form;
+}
+
+// Runs the form of line lineNo; reentry: a loop header run again by its
+// "кцикл".
+void runLine(Interp& in, LineForm& form, bool reentry) { form.run(in, form, reentry); }
 
 // The argument as typed, for the message of a file that cannot be opened.
 void showArgument(const char* argument, StringValue& shown) {
@@ -249,25 +415,7 @@ void showArgument(const char* argument, StringValue& shown) {
 
 }  // namespace
 
-void executeLine(Interp& in) {
-    std::string_view line = in.lineText.view();
-    if (!line.empty() && line.front() == '[') {
-        declareArray(in, in.lineText);
-        return;
-    }
-    const HeadMemo& memo = rememberedHeadSplit(line, in.lineNo);
-    const HeadSplit split = memo.split;
-    // The statements of the keywords never read the head word; only an
-    // unknown one reports it.
-    if (split.winner != Winner::Keyword || split.keyword == 0) in.headWord.assign(line.substr(0, split.at));
-    in.lineText.dropFront(split.restStart);
-
-    switch (split.winner) {
-        case Winner::Keyword: keywordStatement(in, split.keyword, memo.loopHeader); return;
-        case Winner::Call: procedureCall(in); return;
-        case Winner::Assignment: assignment(in); return;
-    }
-}
+void executeLine(Interp& in) { runLine(in, formOf(in, in.lineNo), false); }
 
 void runProgram(Interp& in, const char* argument) {
     beginRun(in);
@@ -296,6 +444,7 @@ void runProgramBytes(Interp& in, std::string_view bytes) {
 void releaseRun(Interp& in) {
     releaseStores(in);
     releaseControl(in);
+    releaseForms(in);
     releaseProgram(in);
 }
 

@@ -1,5 +1,5 @@
-// A run from the banner to the release of the program text: the main loop
-// and the analysis of each line into a statement.
+// A run from the banner to the release of the program text: the main loop,
+// and each line's analysis into its executable form and the running of it.
 #pragma once
 
 #include <string_view>
@@ -15,7 +15,8 @@ void runProgram(Interp& in, const char* argument);
 // The same for program bytes already in memory (tests and fuzzing).
 void runProgramBytes(Interp& in, std::string_view bytes);
 
-// Analyses and executes the statement held in lineText.
+// Runs line lineNo as the main loop does: its form, built on its first run
+// (with freshAnalysis, on every run).
 void executeLine(Interp& in);
 
 // Releases whatever a run still holds (the stores, the control stack, the

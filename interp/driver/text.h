@@ -115,54 +115,6 @@ inline bool endsWith(std::string_view text, std::string_view suffix) {
     return text.size() >= suffix.size() &&
            text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
-// For the memos of pure analyses, which are keyed by the exact text: a hash
-// and an equality test that read a short text in a few whole words (the last
-// one overlapping the one before), with no library call.
-inline std::uint64_t loadWord(const char* p) {
-    std::uint64_t w;
-    std::memcpy(&w, p, sizeof w);
-    return w;
-}
-inline std::uint32_t loadHalf(const char* p) {
-    std::uint32_t w;
-    std::memcpy(&w, p, sizeof w);
-    return w;
-}
-inline std::uint64_t textHash(std::string_view text) {
-    constexpr std::uint64_t kMix = 0x9E3779B97F4A7C15ull;
-    const char* p = text.data();
-    const std::size_t n = text.size();
-    std::uint64_t h = n * kMix;
-    if (n >= 8) {
-        for (std::size_t i = 0; i + 8 < n; i += 8) h = (h ^ loadWord(p + i)) * kMix;
-        h ^= loadWord(p + n - 8);
-    } else if (n >= 4) {
-        h ^= (std::uint64_t{loadHalf(p)} << 32) | loadHalf(p + n - 4);
-    } else if (n > 0) {
-        h ^= (std::uint64_t{static_cast<unsigned char>(p[0])} << 16) |
-             (std::uint64_t{static_cast<unsigned char>(p[n / 2])} << 8) | static_cast<unsigned char>(p[n - 1]);
-    }
-    h *= kMix;
-    h ^= h >> 32;
-    return h * kMix;  // the top bits are the best mixed
-}
-// Whether `chars` (at least text.size() bytes) begins with exactly `text`.
-inline bool sameBytes(const char* chars, std::string_view text) {
-    const char* p = text.data();
-    const std::size_t n = text.size();
-    if (n >= 8) {
-        for (std::size_t i = 0; i + 8 < n; i += 8) {
-            if (loadWord(chars + i) != loadWord(p + i)) return false;
-        }
-        return loadWord(chars + n - 8) == loadWord(p + n - 8);
-    }
-    if (n >= 4) return loadHalf(chars) == loadHalf(p) && loadHalf(chars + n - 4) == loadHalf(p + n - 4);
-    for (std::size_t i = 0; i < n; ++i) {
-        if (chars[i] != p[i]) return false;
-    }
-    return true;
-}
-
 // The first position of c in text, or npos: a plain loop, which for the
 // short texts of a line beats a library call.
 inline std::size_t findChar(std::string_view text, char c) {

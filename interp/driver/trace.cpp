@@ -118,16 +118,16 @@ void rememberStores(const Interp& in) {
 
 }  // namespace
 
-bool runTraced(Interp& in, bool (*loop)(Interp&), void (*fetch)(Interp&, std::uint32_t)) {
+bool runTraced(Interp& in, bool (*loop)(Interp&), std::string_view (*text)(Interp&, std::uint32_t)) {
     for (;;) {
         const std::optional<std::uint64_t> runBudget = in.lineBudget;
         if (runBudget && *runBudget == 0) return loop(in);  // the loop ends the run at --max-lines
-        fetch(in, in.lineNo);
+        const std::string_view line = text(in, in.lineNo);
         char number[16];
         int n = std::snprintf(number, sizeof number, "%4u | ", in.lineNo);
-        StringValue text({number, static_cast<std::size_t>(n)});
-        text.append(in.lineText.view());
-        writeDiagnostic(*in.console, text.view());
+        StringValue shown({number, static_cast<std::size_t>(n)});
+        shown.append(line);
+        writeDiagnostic(*in.console, shown.view());
         rememberStores(in);
 
         in.lineBudget = 1;

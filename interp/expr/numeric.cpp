@@ -1,20 +1,17 @@
-// Numeric evaluation and the built-in functions.
-#include "expr/numeric.h"
-
+// Numeric forms: how they are built from a text, and their evaluation with
+// the operators, comparisons, "и"/"или" and the built-in functions.
 #include <cstring>
 
+#include "driver/keywords.h"
 #include "driver/messages.h"
 #include "driver/report.h"
-#include "expr/operand.h"
+#include "expr/form.h"
 #include "expr/scan.h"
-#include "driver/keywords.h"
 #include "store/store.h"
 
 namespace kel {
 
 namespace {
-
-enum class Function { Sin, Cos, Tg, Sign, Int, Sqr, Ln, Exp, Rnd, None };
 
 constexpr double kRandomScale = 65536.0;
 
@@ -84,88 +81,8 @@ Number applyFunction(Interp& in, Function f, Number x) {
             if (in.errorRaised) return {};
             return product / Number(kRandomScale);
         }
-        case Function::None: break;
     }
     return {};
-}
-
-// A text without a split operator: a number, a variable, an element, a
-// function call, "длина" or a negated operand; `split` is its analysis.
-Number evalOperand(Interp& in, std::string_view text, const Split& split) {
-    switch (split.operand) {
-        case OperandForm::SyntaxError:
-            reportError(in, Message::SyntaxError);
-            return {};
-        case OperandForm::MissingOpenParen:
-            reportError(in, Message::MissingOpenParen);
-            return {};
-        case OperandForm::Length: {
-            std::size_t open = split.open;
-            StringValue value;
-            evalString(in, text.substr(open + 1, text.size() - open - 2), value);
-            if (in.errorRaised) return {};
-            return numberFromInt(static_cast<std::int64_t>(value.size()));
-        }
-        case OperandForm::Variable: {
-            NumVar* var = findNumVar(in, text);
-            if (var == nullptr) {
-                reportError(in, Message::VariableNotFound, text);
-                return {};
-            }
-            return var->value;
-        }
-        case OperandForm::Call: break;
-        case OperandForm::Negation: {
-            Number value = evalNumber(in, text.substr(1));
-            if (in.errorRaised) return {};
-            return -value;
-        }
-        case OperandForm::Number: return split.number;
-        case OperandForm::BadNumber:
-            reportError(in, Message::BadNumber);
-            return {};
-    }
-    std::size_t open = split.open;
-    Number argument = evalNumber(in, text.substr(open + 1, text.size() - open - 2));
-    if (in.errorRaised) return {};
-    if (split.function != kNoFunction) return applyFunction(in, static_cast<Function>(split.function), argument);
-    std::string_view name = text.substr(0, open);
-    NumArray* array = findNumArray(in, name);
-    if (array == nullptr) {
-        reportError(in, Message::ArrayNotFound, name);
-        return {};
-    }
-    std::int32_t index = truncateNumber(argument);
-    if (index < array->low || index > array->high) {
-        reportError(in, Message::IndexOutOfRange);
-        return {};
-    }
-    return array->elements[index - array->low];
-}
-
-// "и" and "или": p is the blank in front of "и" (1-based). The left operand
-// is what stands in front of that one blank.
-Number evalLogical(Interp& in, std::string_view text, unsigned p) {
-    std::size_t rightStart = 0;
-    bool isAnd = false;
-    if (p + 1 < text.size() && text[p + 1] == ' ') {
-        isAnd = true;
-        rightStart = p + 1;
-    } else if (startsWith(text.substr(p + 1), kOrWord.substr(1)) && p + 3 < text.size() && text[p + 3] == ' ') {
-        rightStart = p + 3;
-    } else {
-        reportError(in, Message::SyntaxError);
-        return {};
-    }
-    std::string_view right = text.substr(rightStart);
-    while (!right.empty() && right.front() == ' ') right.remove_prefix(1);
-    Number left = evalNumber(in, text.substr(0, p - 1));
-    if (in.errorRaised) return {};
-    Number rightValue = evalNumber(in, right);
-    if (in.errorRaised) return {};
-    bool l = left != Number(0);
-    bool r = rightValue != Number(0);
-    return Number((isAnd ? (l && r) : (l || r)) ? 1.0 : 0.0);
 }
 
 template <typename T>
@@ -189,38 +106,160 @@ int compareBytes(std::string_view a, std::string_view b) {
     return (a.size() > b.size()) - (a.size() < b.size());
 }
 
-Number evalOperator(Interp& in, std::string_view text, const Split& split) {
-    const unsigned p = split.position;
-    const Operator op = split.op;
-    classifyText(in, text, split, false);
-    if (in.errorRaised) return {};
+NumForm* reportForm(FormBuilder& b, Message message) {
+    auto* form = arenaNew<NumForm>(b.arena);
+    form->step = NumStep::Report;
+    form->report = message;
+    form->compute = computeNumber;
+    return form;
+}
+
+// A text without a split operator: a number, a variable, an element, a
+// function call, "длина" or a negated operand.
+void buildOperand(FormBuilder& b, NumForm& form, std::string_view text, const ExprAnalysis& analysis) {
+    const std::size_t open = analysis.open;
+    switch (analysis.operand) {
+        case OperandForm::SyntaxError:
+            form.step = NumStep::Report;
+            form.report = Message::SyntaxError;
+            return;
+        case OperandForm::MissingOpenParen:
+            form.step = NumStep::Report;
+            form.report = Message::MissingOpenParen;
+            return;
+        case OperandForm::BadNumber:
+            form.step = NumStep::Report;
+            form.report = Message::BadNumber;
+            return;
+        case OperandForm::Number:
+            form.step = NumStep::Constant;
+            form.value = analysis.number;
+            return;
+        case OperandForm::Variable:
+            form.step = NumStep::Variable;
+            form.name = text;
+            return;
+        case OperandForm::Length:
+            form.step = NumStep::Length;
+            form.leftText = buildString(b, text.substr(open + 1, text.size() - open - 2));
+            return;
+        case OperandForm::Negation:
+            form.step = NumStep::Negate;
+            form.left = buildNumber(b, text.substr(1));
+            return;
+        case OperandForm::Call:
+            form.left = buildNumber(b, text.substr(open + 1, text.size() - open - 2));
+            if (analysis.builtIn) {
+                form.step = NumStep::Function;
+                form.function = analysis.function;
+            } else {
+                form.step = NumStep::Element;
+                form.name = text.substr(0, open);
+            }
+            return;
+    }
+}
+
+// "и" and "или": the blank in front of "и" is at position p (1-based); the
+// left operand is what stands in front of that one blank.
+void buildLogical(FormBuilder& b, NumForm& form, std::string_view text, unsigned p) {
+    form.step = NumStep::Logical;
+    std::size_t rightStart = 0;
+    if (p + 1 < text.size() && text[p + 1] == ' ') {
+        form.conjunction = true;
+        rightStart = p + 1;
+    } else if (startsWith(text.substr(p + 1), kOrWord.substr(1)) && p + 3 < text.size() && text[p + 3] == ' ') {
+        rightStart = p + 3;
+    } else {
+        return;  // no operands: a syntax error once the left operand is classified
+    }
+    std::string_view right = text.substr(rightStart);
+    while (!right.empty() && right.front() == ' ') right.remove_prefix(1);
+    form.left = buildNumber(b, text.substr(0, p - 1));
+    form.right = buildNumber(b, right);
+}
+
+void buildOperator(FormBuilder& b, NumForm& form, std::string_view text, const ExprAnalysis& analysis) {
+    const unsigned p = analysis.position;
+    const Operator op = analysis.op;
+    ClassForm lead = buildClassificationOf(b, text, analysis, false);
+    if (lead.reports) {
+        form.step = NumStep::Report;
+        form.report = lead.report;
+        return;
+    }
+    if (lead.index != nullptr) {
+        form.lead = arenaNew<ClassForm>(b.arena);
+        *form.lead = lead;
+    }
     std::string_view left = text.substr(0, p - 1);
     std::string_view right = text.substr(isTwoCharacter(op) ? p + 1 : p);
-
-    if (isStringKind(in.operandKind)) {
-        // Strings compare byte by byte; any other operator has no value.
-        StringValue l;
-        evalString(in, left, l);
-        if (in.errorRaised) return {};
-        StringValue r;
-        evalString(in, right, r);
-        if (in.errorRaised) return {};
-        if (!isComparison(op)) {
-            reportError(in, Message::TypeMismatch);
-            return {};
-        }
-        return Number(compare(op, compareBytes(l.view(), r.view()), 0) ? 1.0 : 0.0);
+    form.op = op;
+    if (isStringKind(lead.kind)) {
+        form.step = NumStep::StringComparison;
+        form.leftText = buildString(b, left);
+        form.rightText = buildString(b, right);
+        return;
     }
-    if (op == Operator::Logical) return evalLogical(in, text, p);
-
-    Number l = evalNumber(in, left);
-    if (in.errorRaised) return {};
-    Number r = evalNumber(in, right);
-    if (in.errorRaised) return {};
+    if (op == Operator::Logical) {
+        buildLogical(b, form, text, p);
+        return;
+    }
     switch (op) {
-        case Operator::Plus: return checked(in, l + r);
-        case Operator::Minus: return checked(in, l - r);
-        case Operator::Times: return checked(in, l * r);
+        case Operator::Plus: form.step = NumStep::Sum; break;
+        case Operator::Minus: form.step = NumStep::Difference; break;
+        case Operator::Times: form.step = NumStep::Product; break;
+        case Operator::Divide:
+        case Operator::Power:
+        case Operator::None:
+        case Operator::Logical: form.step = NumStep::Arithmetic; break;
+        default: form.step = NumStep::Comparison; break;
+    }
+    form.left = buildNumber(b, left);
+    form.right = buildNumber(b, right);
+}
+
+// The operands of an operator, each evaluated in turn after the left
+// operand's classification; false after a report.
+[[gnu::always_inline]] inline bool operands(Interp& in, NumForm& form, Number& l, Number& r) {
+    if (form.lead != nullptr) {
+        classify(in, *form.lead);
+        if (in.errorRaised) return false;
+    }
+    l = evalNumber(in, *form.left);
+    if (in.errorRaised) return false;
+    r = evalNumber(in, *form.right);
+    return !in.errorRaised;
+}
+
+[[gnu::noinline]] Number evalSum(Interp& in, NumForm& form) {
+    Number l, r;
+    if (!operands(in, form, l, r)) return {};
+    return checked(in, l + r);
+}
+
+[[gnu::noinline]] Number evalDifference(Interp& in, NumForm& form) {
+    Number l, r;
+    if (!operands(in, form, l, r)) return {};
+    return checked(in, l - r);
+}
+
+[[gnu::noinline]] Number evalProduct(Interp& in, NumForm& form) {
+    Number l, r;
+    if (!operands(in, form, l, r)) return {};
+    return checked(in, l * r);
+}
+
+[[gnu::noinline]] Number evalComparison(Interp& in, NumForm& form) {
+    Number l, r;
+    if (!operands(in, form, l, r)) return {};
+    return Number(compare(form.op, l, r) ? 1.0 : 0.0);
+}
+
+[[gnu::noinline]] Number evalArithmetic(Interp& in, NumForm& form) {
+    Number l, r;
+    if (!operands(in, form, l, r)) return {};
+    switch (form.op) {
         case Operator::Divide:
             if (r == Number(0)) {
                 reportError(in, Message::DivisionByZero);
@@ -228,22 +267,178 @@ Number evalOperator(Interp& in, std::string_view text, const Split& split) {
             }
             return checked(in, l / r);
         case Operator::Power: return power(in, l, r);
-        case Operator::None: return {};
-        default: return Number(compare(op, l, r) ? 1.0 : 0.0);
+        default: return {};
     }
+}
+
+[[gnu::noinline]] Number evalStringComparison(Interp& in, NumForm& form) {
+    if (form.lead != nullptr) {
+        classify(in, *form.lead);
+        if (in.errorRaised) return {};
+    }
+    // Strings compare byte by byte; any other operator has no value.
+    StringValue l;
+    evalString(in, *form.leftText, l);
+    if (in.errorRaised) return {};
+    StringValue r;
+    evalString(in, *form.rightText, r);
+    if (in.errorRaised) return {};
+    if (!isComparison(form.op)) {
+        reportError(in, Message::TypeMismatch);
+        return {};
+    }
+    return Number(compare(form.op, compareBytes(l.view(), r.view()), 0) ? 1.0 : 0.0);
+}
+
+[[gnu::noinline]] Number evalLogical(Interp& in, NumForm& form) {
+    if (form.lead != nullptr) {
+        classify(in, *form.lead);
+        if (in.errorRaised) return {};
+    }
+    if (form.left == nullptr) {
+        reportError(in, Message::SyntaxError);
+        return {};
+    }
+    Number left = evalNumber(in, *form.left);
+    if (in.errorRaised) return {};
+    Number right = evalNumber(in, *form.right);
+    if (in.errorRaised) return {};
+    bool l = left != Number(0);
+    bool r = right != Number(0);
+    return Number((form.conjunction ? (l && r) : (l || r)) ? 1.0 : 0.0);
+}
+
+[[gnu::noinline]] Number evalElement(Interp& in, NumForm& form) {
+    Number argument = evalNumber(in, *form.left);
+    if (in.errorRaised) return {};
+    const NumArray* array = keptArray(in, form.array, form.declarations, form.name);
+    if (array == nullptr) {
+        reportError(in, Message::ArrayNotFound, form.name);
+        return {};
+    }
+    std::int32_t index = truncateNumber(argument);
+    if (!holdsIndex(*array, index)) {
+        reportError(in, Message::IndexOutOfRange);
+        return {};
+    }
+    return array->elements[index - array->low];
 }
 
 }  // namespace
 
-Number evalNumberText(Interp& in, std::string_view text) {
-    // The text is only read: its enclosing parentheses are stepped over, not
-    // removed, so no working copy is needed.
+namespace {
+Number (*stepFunction(NumStep step))(Interp&, NumForm&);
+}  // namespace
+
+void* findBuilt(FormBuilder& b, std::string_view text, bool string) {
+    for (unsigned i = 0; i < b.builtCount; ++i) {
+        const FormBuilder::Built& built = b.built[i];
+        if (built.at == text.data() && built.size == text.size() && built.string == string) return built.form;
+    }
+    return nullptr;
+}
+
+void rememberBuilt(FormBuilder& b, std::string_view text, bool string, void* form) {
+    if (b.builtCount == FormBuilder::kBuiltMax) return;
+    b.built[b.builtCount++] = {text.data(), static_cast<std::uint8_t>(text.size()), string, form};
+}
+
+NumForm* buildNumber(FormBuilder& b, std::string_view text) {
     if (text.size() > kLineMax) text = text.substr(0, kLineMax);
-    Split split = analyseSplit(in, text);
+    if (void* built = findBuilt(b, text, false)) return static_cast<NumForm*>(built);
+    ExprAnalysis analysis = analyseExpression(text);
+    if (analysis.unmatched) return reportForm(b, Message::MissingOpenParen);
+    auto* form = arenaNew<NumForm>(b.arena);
+    std::string_view work = innerText(text, analysis);
+    if (analysis.position == 0) {
+        buildOperand(b, *form, work, analysis);
+    } else {
+        buildOperator(b, *form, work, analysis);
+    }
+    form->compute = stepFunction(form->step);
+    rememberBuilt(b, text, false, form);
+    return form;
+}
+
+namespace {
+
+[[gnu::noinline]] Number evalVariable(Interp& in, NumForm& form) {
+    if (form.var == nullptr) {
+        form.var = findNumVar(in, form.name);
+        if (form.var == nullptr) {
+            reportError(in, Message::VariableNotFound, form.name);
+            return {};
+        }
+    }
+    return form.var->value;
+}
+
+[[gnu::noinline]] Number evalReport(Interp& in, NumForm& form) {
+    reportError(in, form.report);
+    return {};
+}
+
+[[gnu::noinline]] Number evalLength(Interp& in, NumForm& form) {
+    StringValue value;
+    evalString(in, *form.leftText, value);
     if (in.errorRaised) return {};
-    std::string_view work = innerText(text, split);
-    if (split.position == 0) return evalOperand(in, work, split);
-    return evalOperator(in, work, split);
+    return numberFromInt(static_cast<std::int64_t>(value.size()));
+}
+
+[[gnu::noinline]] Number evalNegation(Interp& in, NumForm& form) {
+    Number value = evalNumber(in, *form.left);
+    if (in.errorRaised) return {};
+    return -value;
+}
+
+[[gnu::noinline]] Number evalFunction(Interp& in, NumForm& form) {
+    Number argument = evalNumber(in, *form.left);
+    if (in.errorRaised) return {};
+    return applyFunction(in, form.function, argument);
+}
+
+// The function of each step, which a form calls without a dispatch.
+Number (*stepFunction(NumStep step))(Interp&, NumForm&) {
+    switch (step) {
+        case NumStep::Variable: return evalVariable;
+        case NumStep::Sum: return evalSum;
+        case NumStep::Difference: return evalDifference;
+        case NumStep::Product: return evalProduct;
+        case NumStep::Comparison: return evalComparison;
+        case NumStep::Arithmetic: return evalArithmetic;
+        case NumStep::Element: return evalElement;
+        case NumStep::Report: return evalReport;
+        case NumStep::Length: return evalLength;
+        case NumStep::Negate: return evalNegation;
+        case NumStep::Function: return evalFunction;
+        case NumStep::StringComparison: return evalStringComparison;
+        case NumStep::Logical: return evalLogical;
+        case NumStep::Constant: break;
+    }
+    return computeNumber;
+}
+
+}  // namespace
+
+// Each step is a call of its own, so that this dispatch keeps no frame.
+Number computeNumber(Interp& in, NumForm& form) {
+    switch (form.step) {
+        case NumStep::Constant: return form.value;
+        case NumStep::Variable: return evalVariable(in, form);
+        case NumStep::Sum: return evalSum(in, form);
+        case NumStep::Difference: return evalDifference(in, form);
+        case NumStep::Product: return evalProduct(in, form);
+        case NumStep::Comparison: return evalComparison(in, form);
+        case NumStep::Arithmetic: return evalArithmetic(in, form);
+        case NumStep::Element: return evalElement(in, form);
+        case NumStep::Report: return evalReport(in, form);
+        case NumStep::Length: return evalLength(in, form);
+        case NumStep::Negate: return evalNegation(in, form);
+        case NumStep::Function: return evalFunction(in, form);
+        case NumStep::StringComparison: return evalStringComparison(in, form);
+        case NumStep::Logical: return evalLogical(in, form);
+    }
+    return {};
 }
 
 }  // namespace kel

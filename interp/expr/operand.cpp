@@ -1,18 +1,67 @@
-// Operand kinds, string expressions and argument lists.
-#include "expr/operand.h"
-
+// The classification of operands, string forms and argument lists.
+#include "driver/keywords.h"
 #include "driver/messages.h"
 #include "driver/report.h"
-#include "expr/numeric.h"
+#include "expr/form.h"
 #include "expr/scan.h"
-#include "driver/keywords.h"
 #include "store/store.h"
 
 namespace kel {
 
+// One item of a string expression, classified first.
+enum class ItemStep : std::uint8_t { Report, Quoted, Substring, Element, Variable };
+
+struct ArgsForm;
+
+struct StrItem {
+    StrItem* next;
+    ClassForm classification;
+    ItemStep step;
+    Message report;
+    std::string_view text;  // Quoted: the value; Element, Variable: the name
+    ArgsForm* args;         // Substring
+    StrVar* var;
+    StrArray* array;
+    std::uint32_t declarations;
+};
+
+struct StrForm {
+    bool empty;  // an empty text: a syntax error
+    StrItem* items;  // in their order
+};
+
+// One argument of a list with a signature: its classification, then the
+// form its kind calls for, or a type mismatch.
+struct ArgItem {
+    ClassForm classification;
+    bool mismatch;
+    bool string;
+    NumForm* number;
+    StrForm* text;
+};
+
+struct ArgsForm {
+    std::uint8_t count;
+    bool tooMany;
+    ArgItem* items;
+};
+
+// The values of one argument list, strings and numbers each in their order.
+struct ArgValues {
+    StringValue strings[kArgumentSlots];
+    Number numbers[kArgumentSlots];
+};
+
 namespace {
 
 constexpr std::string_view kSubstringSignature = "snn";
+
+ClassForm reporting(Message message) {
+    ClassForm form{};
+    form.reports = true;
+    form.report = message;
+    return form;
+}
 
 // The substring of "подстр": positions from 1, a start below 1 counts as 1.
 std::string_view substring(std::string_view text, Number startValue, Number countValue) {
@@ -26,213 +75,251 @@ std::string_view substring(std::string_view text, Number startValue, Number coun
                        static_cast<std::size_t>(count < available ? count : available));
 }
 
-// The value of one item of a string expression, already classified.
-bool itemValue(Interp& in, std::string_view text, std::string_view& value, ArgValues& args) {
+ArgsForm* buildArguments(FormBuilder& b, std::string_view list, std::string_view signature) {
+    if (list.size() > kLineMax) list = list.substr(0, kLineMax);
+    if (signature.size() > kArgumentSlots) signature = signature.substr(0, kArgumentSlots);
+    ArgItem items[kArgumentSlots] = {};
+    std::size_t count = 0;
+    auto* form = arenaNew<ArgsForm>(b.arena);
+    bool stopped = false;
+    for (char letter : signature) {
+        ArgItem& item = items[count++];
+        if (list.empty()) {
+            item.classification = reporting(Message::TooFewArguments);
+            stopped = true;
+            break;
+        }
+        ArgumentCut cut = cutArgument(list);
+        if (cut.unmatched) {
+            item.classification = reporting(Message::MissingOpenParen);
+            stopped = true;
+            break;
+        }
+        list = cut.rest;
+        if (cut.item.empty()) {
+            item.classification = reporting(Message::TooFewArguments);
+            stopped = true;
+            break;
+        }
+        item.classification = buildClassification(b, cut.item, false);
+        if (item.classification.reports) {
+            stopped = true;
+            break;
+        }
+        item.string = isStringKind(item.classification.kind);
+        if (item.string ? letter != 's' : letter != 'n') {
+            item.mismatch = true;
+            stopped = true;
+            break;
+        }
+        if (item.string) {
+            item.text = buildString(b, item.classification.text);
+        } else {
+            item.number = buildNumber(b, item.classification.text);
+        }
+    }
+    form->tooMany = !stopped && !list.empty();
+    form->count = static_cast<std::uint8_t>(count);
+    form->items = arenaNew<ArgItem>(b.arena, count);
+    for (std::size_t i = 0; i < count; ++i) form->items[i] = items[i];
+    return form;
+}
+
+void evalArguments(Interp& in, ArgsForm& form, ArgValues& values) {
+    std::size_t nextString = 0;
+    std::size_t nextNumber = 0;
+    for (std::size_t i = 0; i < form.count; ++i) {
+        ArgItem& item = form.items[i];
+        classify(in, item.classification);
+        if (in.errorRaised) return;
+        if (item.mismatch) {
+            reportError(in, Message::TypeMismatch);
+            return;
+        }
+        if (item.string) {
+            evalString(in, *item.text, values.strings[nextString++]);
+        } else {
+            values.numbers[nextNumber++] = evalNumber(in, *item.number);
+        }
+        if (in.errorRaised) return;
+    }
+    if (form.tooMany) reportError(in, Message::TooManyArguments);
+}
+
+// What the value of an item, once classified, is read from.
+void buildItemValue(FormBuilder& b, StrItem& item) {
+    std::string_view text = item.classification.text;
     char first = text.front();
     if (first == '"') {
         if (text.back() != '"') {
-            reportError(in, Message::MissingQuote);
-            return false;
+            item.step = ItemStep::Report;
+            item.report = Message::MissingQuote;
+            return;
         }
-        value = text.size() >= 2 ? text.substr(1, text.size() - 2) : std::string_view{};
-        return true;
+        item.step = ItemStep::Quoted;
+        item.text = text.size() >= 2 ? text.substr(1, text.size() - 2) : std::string_view{};
+        return;
     }
     if (first == kSubstringFirst) {
+        item.step = ItemStep::Report;
         if (text.back() != ')' || !startsWith(text, kSubstringName)) {
-            reportError(in, Message::SyntaxError);
-            return false;
+            item.report = Message::SyntaxError;
+            return;
         }
         std::size_t open = findChar(text, '(');
         if (open == std::string_view::npos) {
-            reportError(in, Message::MissingOpenParen);
-            return false;
+            item.report = Message::MissingOpenParen;
+            return;
         }
-        parseArguments(in, text.substr(open + 1, text.size() - open - 2), kSubstringSignature, args);
-        if (in.errorRaised) return false;
-        value = substring(args.argStrings[0].view(), args.argNumbers[0], args.argNumbers[1]);
-        return true;
+        item.step = ItemStep::Substring;
+        item.args = buildArguments(b, text.substr(open + 1, text.size() - open - 2), kSubstringSignature);
+        return;
     }
-    if (in.operandKind == ExprKind::StringElement) {
-        StrArray* array = findStrArray(in, text);
-        if (array == nullptr) {
-            reportError(in, Message::StringArrayNotFound, text);
-            return false;
-        }
-        if (in.elementIndex < array->low || in.elementIndex > array->high) {
-            reportError(in, Message::IndexOutOfRange);
-            return false;
-        }
-        value = array->elements[in.elementIndex - array->low].view();
-        return true;
+    item.step = item.classification.kind == ExprKind::StringElement ? ItemStep::Element : ItemStep::Variable;
+    item.text = text;
+}
+
+std::string_view elementValue(Interp& in, StrItem& item, std::int32_t index) {
+    const StrArray* array = keptArray(in, item.array, item.declarations, item.text);
+    if (array == nullptr) {
+        reportError(in, Message::StringArrayNotFound, item.text);
+        return {};
     }
-    StrVar* var = findStrVar(in, text);
-    if (var == nullptr) {
-        reportError(in, Message::StringVariableNotFound, text);
-        return false;
+    if (!holdsIndex(*array, index)) {
+        reportError(in, Message::IndexOutOfRange);
+        return {};
     }
-    value = var->value.view();
-    return true;
+    return array->elements[index - array->low].view();
 }
 
 }  // namespace
 
-void classifyOperandText(Interp& in, LineText& text, bool cutToName) {
-    Split split = analyseSplit(in, text.view());
-    if (in.errorRaised) return;
-    if (split.pairs > 0) {
-        text.dropBack(split.pairs);
-        text.dropFront(split.pairs);
+ClassForm buildClassification(FormBuilder& b, std::string_view text, bool cutToName) {
+    if (text.size() == 1 && (isLatinLetter(text.front()) || isDigit(text.front()))) {
+        ClassForm form{};
+        form.kind = ExprKind::NumericValue;
+        form.text = text;
+        return form;
     }
-    std::size_t cut = classifyText(in, text.view(), split, cutToName);
-    if (in.errorRaised) return;
-    if (cutToName && cut != std::string_view::npos) text.keepFront(cut);
-}
-
-bool classifyTargetText(Interp& in, LineText& target, Split& analysis) {
-    analysis = analyseSplit(in, target.view());
-    if (in.errorRaised) return false;
-    if (analysis.pairs > 0) {
-        target.dropBack(analysis.pairs);
-        target.dropFront(analysis.pairs);
-    }
-    classifyText(in, target.view(), analysis, false);
-    return !in.errorRaised && analysis.pairs == 0;
-}
-
-std::string_view classifyViewText(Interp& in, std::string_view text, bool cutToName) {
     if (text.size() > kLineMax) text = text.substr(0, kLineMax);
-    Split split = analyseSplit(in, text);
-    if (in.errorRaised) return {};
-    return classifyViewAnalysed(in, text, split, cutToName);
+    ExprAnalysis analysis = analyseExpression(text);
+    if (analysis.unmatched) return reporting(Message::MissingOpenParen);
+    return buildClassificationOf(b, innerText(text, analysis), analysis, cutToName);
 }
 
-std::string_view classifyViewAnalysed(Interp& in, std::string_view text, const Split& analysis, bool cutToName) {
-    text = innerText(text, analysis);
-    std::size_t cut = classifyText(in, text, analysis, cutToName);
-    if (in.errorRaised) return {};
-    if (cutToName && cut != std::string_view::npos) text = text.substr(0, cut);
-    return text;
-}
-
-std::size_t classifyText(Interp& in, std::string_view view, const Split& split, bool needIndex) {
-    constexpr std::size_t kNoCut = std::string_view::npos;
-    switch (split.lead) {
-        case LeadForm::SyntaxError:
-            reportError(in, Message::SyntaxError);
-            return kNoCut;
-        case LeadForm::MissingOpenParen:
-            reportError(in, Message::MissingOpenParen);
-            return kNoCut;
-        case LeadForm::Numeric:
-            in.operandKind = ExprKind::NumericValue;
-            return kNoCut;
-        case LeadForm::String:
-            in.operandKind = ExprKind::StringValue;
-            return kNoCut;
+ClassForm buildClassificationOf(FormBuilder& b, std::string_view inner, const ExprAnalysis& analysis,
+                                bool needIndex) {
+    ClassForm form{};
+    form.text = inner;
+    switch (analysis.lead) {
+        case LeadForm::SyntaxError: return reporting(Message::SyntaxError);
+        case LeadForm::MissingOpenParen: return reporting(Message::MissingOpenParen);
+        case LeadForm::Numeric: form.kind = ExprKind::NumericValue; return form;
+        case LeadForm::String: form.kind = ExprKind::StringValue; return form;
         case LeadForm::NumericElement:
-        case LeadForm::StringElement:
-            break;
+        case LeadForm::StringElement: break;
     }
     // The index is the text between the first "(" and the ")" ending the
     // leading part. A leading part of several operands, as in "a(i)+a(j)", is
     // classified by its first operand alone, without an index, unless the
     // caller stores into or reads the element and so needs one ("a(1)(2)"
     // then reports its index text as it stands).
-    std::size_t open = split.open;
-    if (split.singleReference || needIndex) {
-        std::size_t close = (split.position == 0 ? view.size() : split.position - 1u) - 1;
-        std::string_view indexText = open < close ? view.substr(open + 1, close - open - 1) : std::string_view{};
-        Number index = evalNumber(in, indexText);
-        if (in.errorRaised) return kNoCut;
-        in.elementIndex = truncateNumber(index);
+    std::size_t open = analysis.open;
+    if (analysis.singleReference || needIndex) {
+        std::size_t close = (analysis.position == 0 ? inner.size() : analysis.position - 1u) - 1;
+        std::string_view indexText = open < close ? inner.substr(open + 1, close - open - 1) : std::string_view{};
+        form.index = buildNumber(b, indexText);
+        if (needIndex) form.text = inner.substr(0, open);
     }
-    in.operandKind = split.lead == LeadForm::StringElement ? ExprKind::StringElement : ExprKind::NumericElement;
-    return open;
+    form.kind = analysis.lead == LeadForm::StringElement ? ExprKind::StringElement : ExprKind::NumericElement;
+    return form;
 }
 
-void evalString(Interp& in, std::string_view text, StringValue& result) {
-    // The text is only read: the items are cut from it as views, with no
-    // working copies. Nothing that evaluates an item changes the text.
+StrForm* buildString(FormBuilder& b, std::string_view text) {
     std::string_view rest = text.substr(0, kLineMax);
+    if (void* built = findBuilt(b, rest, true)) return static_cast<StrForm*>(built);
+    auto* form = arenaNew<StrForm>(b.arena);
+    rememberBuilt(b, rest, true, form);
     if (rest.empty()) {
+        form->empty = true;
+        return form;
+    }
+    StrItem** last = &form->items;
+    while (!rest.empty()) {
+        StrItem& item = *(*last = arenaNew<StrItem>(b.arena));
+        last = &item.next;
+        item.step = ItemStep::Report;
+        ExprAnalysis analysis = analyseExpression(rest);
+        if (analysis.unmatched) {
+            item.classification = reporting(Message::MissingOpenParen);
+            break;
+        }
+        rest = innerText(rest, analysis);
+        unsigned p = analysis.position;
+        std::string_view itemText;
+        if (p == 0) {
+            itemText = rest;
+            rest = {};
+        } else {
+            if (rest[p - 1] != '+' || p == 2) {
+                item.classification = reporting(Message::BadOperator);
+                break;
+            }
+            itemText = rest.substr(0, p - 1);
+            rest.remove_prefix(p);
+        }
+        // With no split and no pairs the item is the text just analysed.
+        item.classification = p == 0 && analysis.pairs == 0 ? buildClassificationOf(b, itemText, analysis, true)
+                                                            : buildClassification(b, itemText, true);
+        if (item.classification.reports) break;
+        if (!isStringKind(item.classification.kind)) {
+            item.report = Message::TypeMismatch;
+            break;
+        }
+        buildItemValue(b, item);
+        if (item.step == ItemStep::Report) break;
+    }
+    return form;
+}
+
+void evalString(Interp& in, StrForm& form, StringValue& result) {
+    if (form.empty) {
         reportError(in, Message::SyntaxError);
         return;
     }
     result.clear();
-    ArgValues args;
-    while (!rest.empty()) {
-        Split split = analyseSplit(in, rest);
+    for (StrItem* next = form.items; next != nullptr; next = next->next) {
+        StrItem& item = *next;
+        std::int32_t index = classify(in, item.classification);
         if (in.errorRaised) return;
-        rest = innerText(rest, split);
-        unsigned p = split.position;
-        std::string_view item;
-        if (p == 0) {
-            item = rest;
-            rest = {};
-        } else {
-            if (rest[p - 1] != '+' || p == 2) {
-                reportError(in, Message::BadOperator);
-                return;
+        switch (item.step) {
+            case ItemStep::Report: reportError(in, item.report); return;
+            case ItemStep::Quoted: result.append(item.text); break;
+            case ItemStep::Substring: {
+                ArgValues args;
+                evalArguments(in, *item.args, args);
+                if (in.errorRaised) return;
+                result.append(substring(args.strings[0].view(), args.numbers[0], args.numbers[1]));
+                break;
             }
-            item = rest.substr(0, p - 1);
-            rest.remove_prefix(p);
+            case ItemStep::Element: {
+                std::string_view value = elementValue(in, item, index);
+                if (in.errorRaised) return;
+                result.append(value);
+                break;
+            }
+            case ItemStep::Variable:
+                if (item.var == nullptr) {
+                    item.var = findStrVar(in, item.text);
+                    if (item.var == nullptr) {
+                        reportError(in, Message::StringVariableNotFound, item.text);
+                        return;
+                    }
+                }
+                result.append(item.var->value.view());
+                break;
         }
-        if (p == 0 && split.pairs == 0) {
-            // The item is the text just analysed.
-            std::size_t cut = classifyText(in, item, split, true);
-            if (in.errorRaised) return;
-            if (cut != std::string_view::npos) item = item.substr(0, cut);
-        } else {
-            item = classifyView(in, item, true);
-            if (in.errorRaised) return;
-        }
-        if (!isStringKind(in.operandKind)) {
-            reportError(in, Message::TypeMismatch);
-            return;
-        }
-        std::string_view value;
-        if (!itemValue(in, item, value, args)) return;
-        result.append(value);
     }
-}
-
-void parseArguments(Interp& in, std::string_view list, std::string_view signature, ArgValues& values) {
-    // The items are cut from the list as views: nothing that evaluates one
-    // changes the text they stand in.
-    if (list.size() > kLineMax) list = list.substr(0, kLineMax);
-    if (signature.size() > kArgumentSlots) signature = signature.substr(0, kArgumentSlots);
-    std::size_t nextString = 0;
-    std::size_t nextNumber = 0;
-    for (char letter : signature) {
-        if (list.empty()) {
-            reportError(in, Message::TooFewArguments);
-            return;
-        }
-        std::string_view item;
-        bool got = splitArgument(in, item, list);
-        if (in.errorRaised) return;
-        if (!got) {
-            reportError(in, Message::TooFewArguments);
-            return;
-        }
-        item = classifyView(in, item, false);
-        if (in.errorRaised) return;
-        if (!isStringKind(in.operandKind)) {
-            if (letter != 'n') {
-                reportError(in, Message::TypeMismatch);
-                return;
-            }
-            values.argNumbers[nextNumber++] = evalNumber(in, item);
-        } else {
-            if (letter != 's') {
-                reportError(in, Message::TypeMismatch);
-                return;
-            }
-            evalString(in, item, values.argStrings[nextString++]);
-        }
-        if (in.errorRaised) return;
-    }
-    if (!list.empty()) reportError(in, Message::TooManyArguments);
 }
 
 }  // namespace kel

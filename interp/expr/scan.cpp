@@ -2,7 +2,6 @@
 #include "expr/scan.h"
 
 #include <cstdint>
-#include <cstring>
 
 #include "driver/keywords.h"
 #include "driver/report.h"
@@ -22,7 +21,7 @@ bool splitsAtLevel(char c, int level) {
 }
 
 // The search itself, level by level over the text.
-unsigned searchSplitOperator(Interp& in, LineText& text) {
+unsigned searchSplitOperator(LineText& text, bool& unmatched) {
     // The quote flag is set once per search and carried from pass to pass;
     // with an odd number of quotes it changes from one pass to the next.
     bool inQuotes = false;
@@ -45,7 +44,7 @@ unsigned searchSplitOperator(Interp& in, LineText& text) {
                     continue;
                 case ')':
                     if (depth == 0) {
-                        reportError(in, Message::MissingOpenParen);
+                        unmatched = true;
                         return 0;
                     }
                     --depth;
@@ -113,7 +112,7 @@ Operator operatorAt(std::string_view text, unsigned position) {
 // quote or "подстр" make a string, a digit, "(", a sign or "длина" a number;
 // a name is a string when its leading part ends in "$", and an element
 // reference when that part ends in ")".
-void findLeadForm(std::string_view text, Split& split) {
+void findLeadForm(std::string_view text, ExprAnalysis& split) {
     if (text.empty()) {
         split.lead = LeadForm::SyntaxError;
         return;
@@ -140,7 +139,7 @@ void findLeadForm(std::string_view text, Split& split) {
 
 // What an operand without a split is: a written number, "длина(...)", a
 // variable, a call of a function or an element, or a negated operand.
-void findOperandForm(std::string_view text, Split& split) {
+void findOperandForm(std::string_view text, ExprAnalysis& split) {
     if (text.empty()) {
         split.operand = OperandForm::SyntaxError;
         return;
@@ -156,9 +155,10 @@ void findOperandForm(std::string_view text, Split& split) {
         split.operand = !closes ? OperandForm::Variable : hasOpen ? OperandForm::Call : OperandForm::MissingOpenParen;
         if (split.operand == OperandForm::Call) {
             std::string_view name = text.substr(0, findChar(text, '('));
-            for (unsigned i = 0; i < std::size(functionNames); ++i) {
-                if (name == functionNames[i]) {
-                    split.function = static_cast<std::uint8_t>(i);
+            for (const FunctionName& f : functionNames) {
+                if (name == f.name) {
+                    split.builtIn = true;
+                    split.function = f.function;
                     break;
                 }
             }
@@ -174,7 +174,7 @@ void findOperandForm(std::string_view text, Split& split) {
 
 // Everything but the search itself: the operator at the split and the forms,
 // read from the text without its enclosing pairs.
-void describe(std::string_view text, Split& split) {
+void describe(std::string_view text, ExprAnalysis& split) {
     std::size_t open = findChar(text, '(');
     split.open = static_cast<std::uint8_t>(open == std::string_view::npos ? 0 : open);
     if (split.position != 0) split.op = operatorAt(text, split.position);
@@ -182,70 +182,38 @@ void describe(std::string_view text, Split& split) {
     if (split.position == 0) findOperandForm(text, split);
 }
 
-// The analysis is a pure function of the text, and the same texts come back
-// every time a line runs again. A memo keeps it for texts met before, so
-// that such a text is compared once instead of searched five times over and
-// its operands looked at again. A search that reports an error is never
-// kept: it ends the run. The memo is direct-mapped by a hash of the text; a
-// text whose slot another text has taken is simply analysed again.
-struct SplitMemo {
-    bool used;
-    std::uint8_t length;
-    Split split;
-    char chars[kLineMax];
-};
-constexpr unsigned kSplitMemoBits = 10;
-SplitMemo splitMemo[1u << kSplitMemoBits];
-
-SplitMemo& memoSlot(std::string_view text) { return splitMemo[textHash(text) >> (64 - kSplitMemoBits)]; }
-
-bool sameText(const SplitMemo& memo, std::string_view text) {
-    return memo.used && memo.length == text.size() && sameBytes(memo.chars, text);
-}
-
-// A text not in the memo: searched on a copy, and remembered unless the
-// search reported an error. Kept out of line, so that the working copy
-// weighs only on the searches.
-[[gnu::noinline]] Split searchAndRemember(Interp& in, std::string_view text, SplitMemo& memo) {
-    LineText work(text);
-    Split split;
-    split.position = static_cast<std::uint8_t>(searchSplitOperator(in, work));
-    if (in.errorRaised) return {};
-    // The pairs removed were a "(" in front and a ")" behind, each time.
-    split.pairs = static_cast<std::uint8_t>((text.size() - work.size()) / 2);
-    describe(work.view(), split);
-    memo.used = true;
-    memo.length = static_cast<std::uint8_t>(text.size());
-    memo.split = split;
-    std::memcpy(memo.chars, text.data(), text.size());
-    return split;
-}
-
 }  // namespace
 
-Split analyseSplit(Interp& in, std::string_view text) {
+ExprAnalysis analyseExpression(std::string_view text) {
     if (text.size() > kLineMax) text = text.substr(0, kLineMax);
+    ExprAnalysis analysis;
     if (text.empty()) {
-        Split split;
-        describe(text, split);
-        return split;
+        describe(text, analysis);
+        return analysis;
     }
-    SplitMemo& memo = memoSlot(text);
-    if (sameText(memo, text)) return memo.split;
-    return searchAndRemember(in, text, memo);
+    LineText work(text);
+    analysis.position = static_cast<std::uint8_t>(searchSplitOperator(work, analysis.unmatched));
+    if (analysis.unmatched) return analysis;
+    // The pairs removed were a "(" in front and a ")" behind, each time.
+    analysis.pairs = static_cast<std::uint8_t>((text.size() - work.size()) / 2);
+    describe(work.view(), analysis);
+    return analysis;
 }
 
 unsigned findSplitOperator(Interp& in, LineText& text) {
-    Split split = analyseSplit(in, text.view());
-    if (in.errorRaised) return 0;
-    if (split.pairs > 0) {
-        text.dropBack(split.pairs);
-        text.dropFront(split.pairs);
+    ExprAnalysis analysis = analyseExpression(text.view());
+    if (analysis.unmatched) {
+        reportError(in, Message::MissingOpenParen);
+        return 0;
     }
-    return split.position;
+    if (analysis.pairs > 0) {
+        text.dropBack(analysis.pairs);
+        text.dropFront(analysis.pairs);
+    }
+    return analysis.position;
 }
 
-bool splitArgument(Interp& in, std::string_view& item, std::string_view& list) {
+ArgumentCut cutArgument(std::string_view list) {
     bool inQuotes = false;
     unsigned depth = 0;
     std::size_t comma = list.size();
@@ -259,23 +227,25 @@ bool splitArgument(Interp& in, std::string_view& item, std::string_view& list) {
         if (c == '(') {
             ++depth;
         } else if (c == ')') {
-            if (depth == 0) {
-                reportError(in, Message::MissingOpenParen);
-                return false;
-            }
+            if (depth == 0) return {true, {}, list};
             --depth;
         } else if (c == ',' && depth == 0) {
             comma = i;
             break;
         }
     }
-    if (comma + 1 < list.size()) {
-        item = list.substr(0, comma);
-        list.remove_prefix(comma + 1);
-    } else {
-        item = list;
-        list = {};
+    if (comma + 1 < list.size()) return {false, list.substr(0, comma), list.substr(comma + 1)};
+    return {false, list, {}};
+}
+
+bool splitArgument(Interp& in, std::string_view& item, std::string_view& list) {
+    ArgumentCut cut = cutArgument(list);
+    if (cut.unmatched) {
+        reportError(in, Message::MissingOpenParen);
+        return false;
     }
+    item = cut.item;
+    list = cut.rest;
     return !item.empty();
 }
 

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "driver/interp.h"
+#include "driver/keywords.h"
 
 namespace kel {
 
@@ -51,35 +52,46 @@ enum class OperandForm : std::uint8_t {
     Variable,  // a name without "(...)"
     Call,      // a name with "(...)": a function, or else an array element
     Negation,  // "-" and an operand
-    Number,    // a written number, its value in Split::number
+    Number,    // a written number, its value in ExprAnalysis::number
     BadNumber, // a digit first, but not a number parseNumber accepts
 };
-
-inline constexpr std::uint8_t kNoFunction = 0xFF;
 
 // The analysis of an expression text, a pure function of the text: where it
 // divides and at which operator, how many enclosing pairs of parentheses are
 // to be removed from it (the positions refer to the text without them), and
-// the form of its first operand. After a report the result is meaningless.
-struct Split {
+// the form of its first operand; or, with unmatched set, that the search met
+// a ")" without its "(" (the rest is then meaningless). The forms of the
+// lines are built from it; nothing keeps it beyond them.
+struct ExprAnalysis {
+    bool unmatched = false;  // reports "Пропущена открывающая скобка" where it is evaluated
     std::uint8_t position = 0;  // 1-based, 0: no split
     std::uint8_t pairs = 0;
     Operator op = Operator::None;
     LeadForm lead = LeadForm::SyntaxError;
     OperandForm operand = OperandForm::SyntaxError;  // with no split
     std::uint8_t open = 0;  // the first "(" of the text, for elements, Length and Call
-    std::uint8_t function = kNoFunction;  // Call: the number in functionNames
+    bool builtIn = false;               // Call: a built-in function
+    Function function = Function::Sin;  // which one
     // An element: whether its leading part is one reference, the ")" ending
     // it closing the first "(".
     bool singleReference = false;
     Number number;
 };
-Split analyseSplit(Interp& in, std::string_view text);
+ExprAnalysis analyseExpression(std::string_view text);
 
 // The text without its enclosing pairs.
-inline std::string_view innerText(std::string_view text, const Split& split) {
-    return text.substr(split.pairs, text.size() - 2 * split.pairs);
+inline std::string_view innerText(std::string_view text, const ExprAnalysis& analysis) {
+    return text.substr(analysis.pairs, text.size() - 2 * analysis.pairs);
 }
+
+// The first top-level item of an argument list and the rest behind its
+// comma; unmatched: a ")" without its "(" came first.
+struct ArgumentCut {
+    bool unmatched;
+    std::string_view item;
+    std::string_view rest;
+};
+ArgumentCut cutArgument(std::string_view list);
 
 // Moves the first top-level item of `list` into `item`, leaving the rest.
 // True when the item is not empty.

@@ -1,22 +1,55 @@
 // Assignment: storing a number or a string into a variable (creating it on
-// first use) or into an element of a declared array.
+// first use) or into an element of a declared array, once the target has
+// been classified and its index evaluated.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "driver/interp.h"
+#include "store/store.h"
 
 namespace kel {
 
-struct Split;
+// Where an assignment stores: the name as the classification left it (an
+// element cut down to its name, a string name still with its "$") and the
+// records found for it, kept once found. A variable is never removed; an
+// array is looked up again when an array has been declared since.
+struct StoreTarget {
+    std::string_view name;
+    std::uint32_t declarations;  // an array's: the arrays declared when it was found
+    union {  // the one the classification's kind stores into
+        NumVar* numVar;
+        StrVar* strVar;
+        NumArray* numArray;
+        StrArray* strArray;
+    };
+};
 
-// The target is classified again, its index (for an element) evaluated
-// again.
-void assignNumber(Interp& in, std::string_view target, Number value);
-void assignString(Interp& in, std::string_view target, std::string_view value);
-// The same for a target whose analysis the caller has (as classifyTarget
-// gives it), which then is not looked up again.
-void assignNumber(Interp& in, std::string_view target, const Split& analysis, Number value);
-void assignString(Interp& in, std::string_view target, const Split& analysis, std::string_view value);
+inline StoreTarget storeTarget(std::string_view name) {
+    StoreTarget target;
+    target.name = name;
+    target.declarations = 0;
+    target.numVar = nullptr;
+    return target;
+}
+
+// kind: what the classification found; index: the element's, evaluated.
+void storeNumberWhole(Interp& in, ExprKind kind, StoreTarget& target, std::int32_t index, Number value);
+// The same, a variable or an element of an array found before stored into
+// in place.
+inline void storeNumber(Interp& in, ExprKind kind, StoreTarget& target, std::int32_t index, Number value) {
+    if (kind == ExprKind::NumericValue && target.numVar != nullptr) {
+        target.numVar->value = value;
+        return;
+    }
+    if (kind == ExprKind::NumericElement && target.numArray != nullptr &&
+        target.declarations == in.arrayDeclarations && holdsIndex(*target.numArray, index)) {
+        target.numArray->elements[index - target.numArray->low] = value;
+        return;
+    }
+    storeNumberWhole(in, kind, target, index, value);
+}
+void storeString(Interp& in, ExprKind kind, StoreTarget& target, std::int32_t index, std::string_view value);
 
 }  // namespace kel

@@ -45,16 +45,17 @@ void releaseList(Record*& head) {
     }
 }
 
-// One bound: a written number without a fraction.
-bool parseBound(Interp& in, std::string_view text, int& bound) {
+// One bound: a written number without a fraction; false with the message
+// when it is not.
+bool parseBound(std::string_view text, int& bound, Message& report) {
     Number value;
     if (!parseNumber(text, value)) {
-        reportError(in, Message::BadBound);
+        report = Message::BadBound;
         return false;
     }
     std::int32_t whole = truncateNumber(value);
     if (numberFromInt(whole) != value) {
-        reportError(in, Message::IndexOutOfRange);
+        report = Message::IndexOutOfRange;
         return false;
     }
     bound = whole;
@@ -62,27 +63,35 @@ bool parseBound(Interp& in, std::string_view text, int& bound) {
 }
 
 // Reads "lo..hi" into low and high, with every check on the two bounds.
-bool parseBounds(Interp& in, std::string_view bounds, std::uint8_t& low, std::uint8_t& high) {
+bool parseBounds(std::string_view bounds, ArrayDeclaration& d) {
     std::size_t range = bounds.find(kRange);
     int lo = 0;
-    if (!parseBound(in, bounds.substr(0, range), lo)) return false;
+    if (!parseBound(bounds.substr(0, range), lo, d.report)) return false;
     if (lo < 0 || lo > kArrayLowMax) {
-        reportError(in, Message::IndexOutOfRange);
+        d.report = Message::IndexOutOfRange;
         return false;
     }
     int hi = 0;
-    if (!parseBound(in, bounds.substr(range + kRange.size()), hi)) return false;
+    if (!parseBound(bounds.substr(range + kRange.size()), hi, d.report)) return false;
     if (hi > kArrayHighMax || hi <= lo) {
-        reportError(in, Message::IndexOutOfRange);
+        d.report = Message::IndexOutOfRange;
         return false;
     }
-    low = static_cast<std::uint8_t>(lo);
-    high = static_cast<std::uint8_t>(hi);
+    d.low = static_cast<std::uint8_t>(lo);
+    d.high = static_cast<std::uint8_t>(hi);
     return true;
 }
 
+ArrayDeclaration reporting(Message message, std::string_view detail = {}) {
+    ArrayDeclaration d{};
+    d.reports = true;
+    d.report = message;
+    d.detail = detail;
+    return d;
+}
+
 template <typename Array, typename Element>
-void createArray(Array*& head, std::string_view name, std::uint8_t low, std::uint8_t high) {
+void createArray(Interp& in, Array*& head, std::string_view name, std::uint8_t low, std::uint8_t high) {
     auto* array = createOrFail<Array>();
     array->name.assign(name);
     array->low = low;
@@ -90,6 +99,7 @@ void createArray(Array*& head, std::string_view name, std::uint8_t low, std::uin
     array->elements = createArrayOrFail<Element>(static_cast<std::size_t>(high - low) + 1);
     array->next = head;
     head = array;
+    ++in.arrayDeclarations;
 }
 
 }  // namespace
@@ -126,45 +136,39 @@ StrVar* createStrVar(Interp& in, std::string_view name) {
     return var;
 }
 
-void declareArray(Interp& in, LineText& text) {
-    std::size_t blanks = 0;
-    while (blanks < text.size() && text[blanks] == ' ') ++blanks;
-    text.dropFront(blanks);
-    if (text.empty() || text.front() != '[') {
-        reportError(in, Message::MissingOpenBracket);
-        return;
-    }
-    text.dropFront(1);
-    if (text.empty() || text.back() != ']') {
-        reportError(in, Message::MissingCloseBracket);
-        return;
-    }
-    text.dropBack(1);
-    std::string_view declaration = text.view();
-    std::size_t open = declaration.find('(');
-    if (open == std::string_view::npos) {
-        reportError(in, Message::NoArrayBounds);
-        return;
-    }
-    std::string_view bounds = declaration.substr(open + 1);
-    if (bounds.empty() || bounds.back() != ')') {
-        reportError(in, Message::MissingCloseParen);
-        return;
-    }
+ArrayDeclaration analyseDeclaration(std::string_view text) {
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    if (text.empty() || text.front() != '[') return reporting(Message::MissingOpenBracket);
+    text.remove_prefix(1);
+    if (text.empty() || text.back() != ']') return reporting(Message::MissingCloseBracket);
+    text.remove_suffix(1);
+    std::size_t open = text.find('(');
+    if (open == std::string_view::npos) return reporting(Message::NoArrayBounds);
+    std::string_view bounds = text.substr(open + 1);
+    if (bounds.empty() || bounds.back() != ')') return reporting(Message::MissingCloseParen);
     bounds.remove_suffix(1);
-    std::string_view name = declaration.substr(0, open);
-    if (bounds.find(kRange) == std::string_view::npos) {
-        reportError(in, Message::NoArrayRange);
+    std::string_view name = text.substr(0, open);
+    if (bounds.find(kRange) == std::string_view::npos) return reporting(Message::NoArrayRange);
+    if (withoutDollar(name).size() > kNameMax) return reporting(Message::NameTooLong, name);
+    ArrayDeclaration d{};
+    if (!parseBounds(bounds, d)) {
+        d.reports = true;
+        return d;
+    }
+    d.string = !name.empty() && name.back() == '$';
+    d.name = withoutDollar(name);
+    return d;
+}
+
+void declareArray(Interp& in, const ArrayDeclaration& d) {
+    if (d.reports) {
+        reportError(in, d.report, d.detail);
         return;
     }
-    if (!checkNameLength(in, name)) return;
-    std::uint8_t low = 0;
-    std::uint8_t high = 0;
-    if (!parseBounds(in, bounds, low, high)) return;
-    if (!name.empty() && name.back() == '$') {
-        createArray<StrArray, StringValue>(in.strArrays, withoutDollar(name), low, high);
+    if (d.string) {
+        createArray<StrArray, StringValue>(in, in.strArrays, d.name, d.low, d.high);
     } else {
-        createArray<NumArray, Number>(in.numArrays, name, low, high);
+        createArray<NumArray, Number>(in, in.numArrays, d.name, d.low, d.high);
     }
 }
 

@@ -4,8 +4,10 @@
 
 #include <cstdint>
 #include <string_view>
+#include <type_traits>
 
 #include "driver/interp.h"
+#include "driver/messages.h"
 
 namespace kel {
 
@@ -56,6 +58,27 @@ inline StrVar* findStrVar(Interp& in, std::string_view name) {
 NumArray* findNumArray(Interp& in, std::string_view name);
 StrArray* findStrArray(Interp& in, std::string_view name);
 
+// An array a form keeps once found: looked up again (and a miss every time)
+// when an array has been declared since, as a newer one of the same name
+// hides the older.
+template <typename Array>
+[[gnu::always_inline]] inline Array* keptArray(Interp& in, Array*& kept, std::uint32_t& declarations, std::string_view name) {
+    if (kept == nullptr || declarations != in.arrayDeclarations) {
+        if constexpr (std::is_same_v<Array, NumArray>) {
+            kept = findNumArray(in, name);
+        } else {
+            kept = findStrArray(in, name);
+        }
+        declarations = in.arrayDeclarations;
+    }
+    return kept;
+}
+
+template <typename Array>
+bool holdsIndex(const Array& array, std::int32_t index) {
+    return index >= array.low && index <= array.high;
+}
+
 // Whether a name fits the 5 characters a stored name holds ("$" not counted);
 // a longer one is reported with the name as written.
 bool checkNameLength(Interp& in, std::string_view nameAsWritten);
@@ -64,8 +87,21 @@ bool checkNameLength(Interp& in, std::string_view nameAsWritten);
 NumVar* createNumVar(Interp& in, std::string_view name);
 StrVar* createStrVar(Interp& in, std::string_view name);
 
-// Executes a declaration "[name(lo..hi)]" or "[name$(lo..hi)]".
-void declareArray(Interp& in, LineText& text);
+// A declaration "[name(lo..hi)]" or "[name$(lo..hi)]" as its text gives it:
+// the array it creates, or what it reports.
+struct ArrayDeclaration {
+    bool reports;
+    Message report;
+    std::string_view detail;  // the name, for a name too long
+    std::string_view name;    // without the "$"
+    bool string;
+    std::uint8_t low;
+    std::uint8_t high;
+};
+ArrayDeclaration analyseDeclaration(std::string_view text);
+
+// Executes the declaration: a new array of that name heads its list.
+void declareArray(Interp& in, const ArrayDeclaration& declaration);
 
 void releaseStores(Interp& in);
 

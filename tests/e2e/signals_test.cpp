@@ -126,7 +126,9 @@ TEST(Stack, RunningOutIsAPlatformFailure) {
     // The deepest lines there are, under ever smaller stacks: each run either
     // ends as usual or, once the stack runs out, with what was written, one
     // line on standard error and status 2; never killed by SIGSEGV. (Below
-    // about 16 KiB the process may fail to start at all, before kel runs.)
+    // about 16 KiB the process may fail to start at all, before kel runs;
+    // the lines' forms build and run these lines in 16 to 18 KiB, so the
+    // sizes close above that are tried one by one.)
     struct Case {
         std::string line;
         std::string output;
@@ -135,7 +137,7 @@ TEST(Stack, RunningOutIsAPlatformFailure) {
         {"вывод(" + std::string(41, '(') + "7" + std::string(41, ')') + ")", "7\n"},
     };
     int failures = 0;
-    for (std::uint64_t kib : {64, 40, 32, 24}) {
+    for (std::uint64_t kib : {64, 40, 32, 24, 20, 18, 17, 16}) {
         for (const Case& c : cases) {
             const std::string program = "вывод(\"начало\")\n" + c.line + "\n";
             const std::string path = writeTempFile("deep.kel", withCrLf(toCp866(program)));

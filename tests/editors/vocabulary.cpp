@@ -15,7 +15,8 @@ int main() {
         for (std::string_view w : list) out.push_back(fromCp866(std::string(w)));
         return out;
     };
-    std::vector<std::string> functions = words(kel::functionNames);
+    std::vector<std::string> functions;
+    for (const kel::FunctionName& f : kel::functionNames) functions.push_back(fromCp866(std::string(f.name)));
     functions.push_back(fromCp866(std::string(kel::kLengthName)));
     functions.push_back(fromCp866(std::string(kel::kSubstringName)));
     nlohmann::json vocabulary = {

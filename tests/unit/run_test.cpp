@@ -54,14 +54,17 @@ TEST(ProgramStore, FetchFindsEveryLineFromAnyOther) {
         loadExactly(run.interp, text);
         ASSERT_EQ(run.interp.lineCount, static_cast<std::uint32_t>(lines));
         for (std::uint32_t n : {static_cast<std::uint32_t>(lines), 1u, static_cast<std::uint32_t>(lines), 2u}) {
-            fetchLine(run.interp, n);
-            EXPECT_EQ(run.interp.lineText.view(), "line" + std::to_string(n));
+            EXPECT_EQ(lineText(run.interp, n), "line" + std::to_string(n));
         }
-        run.interp.showLineNo = true;
-        fetchLine(run.interp, lines + 1);
-        EXPECT_EQ(run.interp.lineNo, 2u);  // unchanged by the failed fetch
-        EXPECT_EQ(run.outputUtf8(), "Ошибка в строке 2: Системная ошибка\n");
     }
+}
+
+TEST(ProgramStore, ASkipOrARunPastTheLastLineIsASystemError) {
+    const ProgramCase cases[] = {
+        {"если 0 то\nx:=1\n", "Ошибка в строке 2: Системная ошибка\n"},
+        {"", "Ошибка в строке 1: Системная ошибка\n"},
+    };
+    expectSameOutputTwice(cases);
 }
 
 TEST(ProgramStore, KeepsEveryLineAsReadAndTrimmed) {
@@ -88,12 +91,10 @@ TEST(ProgramStore, KeepsEveryLineAsReadAndTrimmed) {
         // Straight on, then backwards (every fetch a jump), then again.
         for (int round = 0; round < 2; ++round) {
             for (std::uint32_t n = 1; n <= c.lines.size(); ++n) {
-                fetchLine(run.interp, n);
-                EXPECT_EQ(run.interp.lineText.view(), c.lines[n - 1]) << "line " << n;
+                EXPECT_EQ(lineText(run.interp, n), c.lines[n - 1]) << "line " << n;
             }
             for (std::uint32_t n = static_cast<std::uint32_t>(c.lines.size()); n >= 1; --n) {
-                fetchLine(run.interp, n);
-                EXPECT_EQ(run.interp.lineText.view(), c.lines[n - 1]) << "line " << n;
+                EXPECT_EQ(lineText(run.interp, n), c.lines[n - 1]) << "line " << n;
             }
         }
     }
@@ -113,8 +114,7 @@ TEST(ProgramStore, FindsLinesAcrossManyBlocks) {
     std::uint32_t n = 1;
     for (int step = 0; step < 5000; ++step) {
         n = static_cast<std::uint32_t>((n * 7919 + static_cast<std::uint32_t>(step)) % lines.size() + 1);
-        fetchLine(run.interp, n);
-        ASSERT_EQ(run.interp.lineText.view(), lines[n - 1]) << "line " << n;
+        ASSERT_EQ(lineText(run.interp, n), lines[n - 1]) << "line " << n;
     }
 }
 
@@ -170,8 +170,11 @@ TEST(Skips, ASkipMetAgainLandsWhereTheFirstDid) {
             "  кесли\n"
             "кцикл\n");
     EXPECT_EQ(run.outputUtf8(), "---------\n1\n2\n3\nb\nc\nc\na\nc\nc\n");
-    // From line 2 to 11 (9 lines), 3 to 5 (2), 5 to 7 (2), 11 to 13 (2).
-    EXPECT_EQ(run.interp.scannedLines, 15u);
+    // From line 2 to 11 (9 lines), 3 to 5 (2), 5 to 7 (2), 11 to 13 (2); a
+    // build that analyses every line afresh reads them on every skip.
+    if (!run.interp.freshAnalysis) {
+        EXPECT_EQ(run.interp.scannedLines, 15u);
+    }
 
     // Two skips 64 lines apart, taking turns at the same remembered place.
     std::string program = "цикл от i:=1 до 3\n  если i>1 то\n    вывод(\"p\")\n  кесли\n";

@@ -47,14 +47,15 @@ struct ProgramCase {
     const char* output;
 };
 
-// Runs every case twice in a row, each time in a fresh Interp: the second
-// run meets what the first left remembered (and every case meets what the
-// cases before it left), and must write the same.
+// Runs every case twice in a row, each time in a fresh Interp, and once more
+// with every line analysed afresh on every run: the forms built and kept by
+// a run must write what forms built anew for each run of a line write.
 inline void expectSameOutputTwice(std::span<const ProgramCase> cases) {
     for (const ProgramCase& c : cases) {
-        for (int round = 0; round < 2; ++round) {
+        for (int round = 0; round < 3; ++round) {
             SCOPED_TRACE(c.program);
             MemoryRun run;
+            run.interp.freshAnalysis = round == 2;
             EXPECT_EQ(run.run(c.program), std::string("---------\n") + c.output) << "round " << round;
         }
     }

@@ -1,6 +1,6 @@
-// executeLine remembers how a line divides into its head word and the rest:
+// A line's form keeps how the line divides into its head word and the rest:
 // a line that runs again must be dispatched exactly as the first time, and
-// lines that differ in one character must each get their own split.
+// lines that differ in one character must each get their own form.
 #include <gtest/gtest.h>
 
 #include "support.h"
@@ -8,7 +8,7 @@
 namespace kel::test {
 namespace {
 
-TEST(HeadMemo, ALineRunningAgainIsDispatchedAsTheFirstTime) {
+TEST(LineHead, ALineRunningAgainIsDispatchedAsTheFirstTime) {
     MemoryRun run;
     EXPECT_EQ(run.run("[a(1..3)]\n"
                       "цикл от i:=1 до 3\n"
@@ -25,7 +25,7 @@ TEST(HeadMemo, ALineRunningAgainIsDispatchedAsTheFirstTime) {
               "Ошибка в строке 10: Неизвестный оператор вывод\n");
 }
 
-TEST(HeadMemo, LinesThatDifferInOneCharacterAreSplitEachByItself) {
+TEST(LineHead, LinesThatDifferInOneCharacterAreSplitEachByItself) {
     const ProgramCase cases[] = {
         {"[a(1..3)]\na(2):=5\nвывод(a(2))\n", "5\n"},
         {"[a(1..3)]\na(2) :=5\n", "Ошибка в строке 2: Нет закрывающей скобки\n"},
@@ -35,9 +35,8 @@ TEST(HeadMemo, LinesThatDifferInOneCharacterAreSplitEachByItself) {
         {"пока 0\nкцикл\nвывод(1)\n", "1\n"},
         {"пока0\n", "Ошибка в строке 1: Неизвестный оператор пока0\n"},
     };
-    // Each program twice: the second run meets remembered lines. The
-    // programs give the same line numbers other texts: where a line number's
-    // text was found before is only a guess, taken when the text is the same.
+    // Each program twice, then analysed afresh: the programs give the same
+    // line numbers other texts, and each run builds its own forms.
     expectSameOutputTwice(cases);
 }
 

@@ -1,7 +1,6 @@
-// A counted loop remembers where the parts of its header stand and which of
-// them are written numbers: a header that runs again must read the same
-// variable, start, limit and step, and evaluate every other part on every
-// pass, as when it was read the first time.
+// A counted loop's form keeps the forms of the parts of its header: a header
+// that runs again must read the same variable, start, limit and step, and
+// evaluate every part on every pass, as when it was read the first time.
 #include <gtest/gtest.h>
 
 #include "support.h"
@@ -9,7 +8,7 @@
 namespace kel::test {
 namespace {
 
-TEST(LoopHeaderMemo, AHeaderRunningAgainReadsItsPartsAsTheFirstTime) {
+TEST(LoopHeader, AHeaderRunningAgainReadsItsPartsAsTheFirstTime) {
     const ProgramCase cases[] = {
         // The same header text on two lines, blanks after "от".
         {"цикл от  ab:=1 до 3 шаг 1\n  цикл от  ab:=1 до 3 шаг 1\n    вывод(ab)\n  кцикл\nкцикл\n", "1\n2\n3\n"},
@@ -37,7 +36,7 @@ TEST(LoopHeaderMemo, AHeaderRunningAgainReadsItsPartsAsTheFirstTime) {
         {"цикл от i=1 до 3\nкцикл\n", "Ошибка в строке 1: Пропущено \":=\"\n"},
         {"цикл от i:=1 по 3\nкцикл\n", "Ошибка в строке 1: Пропущено \"до\"\n"},
     };
-    // Each program twice: the second run meets remembered headers.
+    // Each program twice, then analysed afresh on every run of a line.
     expectSameOutputTwice(cases);
 }
 

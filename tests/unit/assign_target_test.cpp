@@ -1,7 +1,7 @@
-// An assignment analyses its target once: storing classifies the target
-// again with the same analysis, evaluating an element's index again, so the
-// stores, the random draws and the errors are those of a target analysed
-// afresh each time.
+// An assignment's form classifies its target, evaluates the value, and
+// classifies the target again to store into it, evaluating an element's
+// index again: the stores, the random draws and the errors are those of the
+// text, on every run of the line.
 #include <gtest/gtest.h>
 
 #include "support.h"
@@ -9,7 +9,7 @@
 namespace kel::test {
 namespace {
 
-TEST(TargetAnalysis, AStoreClassifiesItsTargetAsAfresh) {
+TEST(AssignTarget, AStoreClassifiesItsTargetAsAfresh) {
     const ProgramCase cases[] = {
         // The index is drawn twice per store: once classifying, once storing.
         {"[a(0..3)]\nцикл от k:=1 до 3\n  a(int(rnd(4))):=k\nкцикл\nвывод(a(0),a(1),a(2),a(3),\" \",rnd(1000))\n",
@@ -24,7 +24,7 @@ TEST(TargetAnalysis, AStoreClassifiesItsTargetAsAfresh) {
         {"[s$(0..3)]\ns$(1):=1\n", "Ошибка в строке 2: Несоответствие типов\n"},
         {"[a(0..3)]\na(1)(2):=7\n", "Ошибка в строке 2: Пропущена открывающая скобка\n"},
     };
-    // Each program twice: the second run meets remembered analyses.
+    // Each program twice, then analysed afresh on every run of a line.
     expectSameOutputTwice(cases);
 }
 

@@ -1,6 +1,7 @@
-// findSplitOperator remembers what it found for a text: a text met again must
-// give the same position, lose the same enclosing parentheses and report the
-// same errors as when it was searched the first time.
+// An expression's analysis is a pure function of its text, and its form
+// evaluates as the text says: a text searched again gives the same position,
+// loses the same enclosing parentheses and reports the same errors, and a
+// line running again evaluates its forms as the first time.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -31,24 +32,7 @@ Outcome search(const std::string& textUtf8) {
     return {position, fromCp866(std::string(text.view())), run.outputUtf8()};
 }
 
-TEST(MemoKey, TextsThatDifferInAnyOneByteAreNotTheSame) {
-    // The memos take a text for one met before only when sameBytes says so.
-    std::string base;
-    for (std::size_t i = 0; i < kLineMax; ++i) base += static_cast<char>('a' + i % 26);
-    for (std::size_t n = 0; n <= kLineMax; ++n) {
-        std::string text = base.substr(0, n);
-        ASSERT_TRUE(sameBytes(text.data(), text)) << n;
-        std::string copy = text;
-        EXPECT_EQ(textHash(copy), textHash(text)) << n;
-        for (std::size_t at = 0; at < n; ++at) {
-            std::string other = text;
-            other[at] = '+';
-            EXPECT_FALSE(sameBytes(other.data(), text)) << n << " " << at;
-        }
-    }
-}
-
-TEST(SplitMemo, ATextMetAgainBehavesAsSearchedAfresh) {
+TEST(ExprForms, ATextSearchedAgainGivesTheSame) {
     const std::vector<std::string> texts = {
         "a-b", "a+b", "a-c", "(a+b)", "((5))", "(1+2)*3", "(a)(b)", "a)+b", "((a)",
         "x>1 и y>2", "(x>1 и y>2)", "\"a+b\"+c", "\"a+b", "a\"+\"b", "(\"(\")", "1E-5",
@@ -66,7 +50,7 @@ TEST(SplitMemo, ATextMetAgainBehavesAsSearchedAfresh) {
     }
 }
 
-TEST(SplitMemo, RememberedResultsAreTheRightOnes) {
+TEST(ExprForms, SearchesGiveTheRightResults) {
     struct Case {
         const char* text;
         unsigned position;
@@ -84,7 +68,7 @@ TEST(SplitMemo, RememberedResultsAreTheRightOnes) {
         {"(", 0, "(", false},
         {"", 0, "", false},
     };
-    // Each text three times over: searched, then remembered.
+    // Each text three times over: every search must give the same.
     for (int round = 0; round < 3; ++round) {
         for (const Case& c : cases) {
             SCOPED_TRACE(c.text);
@@ -100,7 +84,7 @@ TEST(SplitMemo, RememberedResultsAreTheRightOnes) {
     }
 }
 
-TEST(SplitMemo, TheSameLineRunningAgainSplitsTheSameWay) {
+TEST(ExprForms, TheSameLineRunningAgainSplitsTheSameWay) {
     // A loop runs the same texts again and again; the results must not drift.
     MemoryRun run;
     EXPECT_EQ(run.run("s:=0\n"
@@ -116,7 +100,7 @@ TEST(SplitMemo, TheSameLineRunningAgainSplitsTheSameWay) {
               "Ошибка в строке 6: Пропущена открывающая скобка\n");
 }
 
-TEST(SplitMemo, AWrittenNumberIsReadOnceAndABadOneReportedEveryTime) {
+TEST(ExprForms, AWrittenNumberIsReadOnceAndABadOneReportedEveryTime) {
     MemoryRun run;
     EXPECT_EQ(run.run("цикл от i:=1 до 2\n"
                       "  вывод((2.5)*i,\" \",1e3,\" \",((7)))\n"
@@ -134,11 +118,11 @@ TEST(SplitMemo, AWrittenNumberIsReadOnceAndABadOneReportedEveryTime) {
     EXPECT_EQ(again.run("вывод(1.2.3)\n"), "---------\nОшибка в строке 1: Плохое число\n");
 }
 
-TEST(SplitMemo, RememberedFormsOfOperandsEvaluateAsAfresh) {
-    // Besides the split, the memo keeps the operator there and the form of
-    // the first operand. Each program runs twice, so that every text meets
-    // its remembered analysis; an index is still evaluated each time it is
-    // met (the random draws show it), and every error is still reported.
+TEST(ExprForms, FormsOfOperandsEvaluateAsTheTextSays) {
+    // Besides the split, the form keeps the operator there and the form of
+    // the first operand. Each program runs twice and then afresh; an index is
+    // still evaluated each time it is met (the random draws show it), and
+    // every error is still reported.
     const ProgramCase cases[] = {
         {"[a(1..3)]\n[s$(1..2)]\ns$(1):=\"ab\"\na(2):=7\n"
          "цикл от k:=1 до 2\n"

@@ -1,0 +1,35 @@
+// Where the lines' forms are kept for a run. Line n holds the number of its
+// form, in pages of 256 lines allocated when one of their lines first runs,
+// so a long program whose lines mostly never run costs little. Lines of the
+// same text whose forms keep nothing of their own (no skip's end) share one
+// form: a form does what its text says whichever line it stands on.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "driver/interp.h"
+
+namespace kel {
+
+inline constexpr unsigned kFormPageBits = 8;
+inline constexpr std::uint32_t kFormPageMask = (1u << kFormPageBits) - 1;
+
+// The form kept for line n, or nullptr before its first run.
+inline LineForm* keptForm(const Interp& in, std::uint32_t n) {
+    const std::uint32_t* page = in.formPages[n >> kFormPageBits];
+    if (page == nullptr) return nullptr;
+    std::uint32_t number = page[n & kFormPageMask];
+    return number == 0 ? nullptr : in.formList[number];
+}
+
+// The form another line of this text shares, or nullptr.
+LineForm* sharedForm(Interp& in, std::string_view text);
+
+// Keeps `form` as line n's; with share, for every line of the same text.
+void keepForm(Interp& in, std::uint32_t n, std::string_view text, LineForm* form, bool share);
+
+void startForms(Interp& in);
+void releaseForms(Interp& in);
+
+}  // namespace kel

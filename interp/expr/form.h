@@ -1,0 +1,163 @@
+// The executable forms of expressions. A form is built once from an
+// expression's text (its analysis, the forms of its operands, its written
+// numbers as values) and then evaluated any number of times: evaluating it
+// does at run time exactly what evaluating the text does, in the same order
+// (lookups, every evaluation of an index, random draws, the errors at the
+// point where the text reports them), without reading the text again.
+//
+// Each builder mirrors one evaluation of a text: wherever evaluating a text
+// analyses a part of it, the form holds the form of that part, built from
+// the same analysis. A text whose analysis finds an error gets a form that
+// reports it when it is reached.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "driver/arena.h"
+#include "driver/interp.h"
+#include "driver/messages.h"
+#include "driver/report.h"
+#include "expr/scan.h"
+#include "store/store.h"
+
+namespace kel {
+
+struct NumForm;
+struct StrForm;
+struct NumVar;
+struct StrVar;
+struct NumArray;
+struct StrArray;
+
+inline constexpr std::size_t kArgumentSlots = 5;
+
+// What building forms needs: the arena they live in, and the forms built
+// for the line so far, so that a text evaluated twice (an index, which the
+// element's classification and its value each evaluate) gets one form.
+struct FormBuilder {
+    explicit FormBuilder(FormArena& into) : arena(into) {}
+    FormArena& arena;
+    struct Built {
+        const char* at;
+        std::uint8_t size;
+        bool string;
+        void* form;
+    };
+    static constexpr unsigned kBuiltMax = 64;
+    Built built[kBuiltMax];
+    unsigned builtCount = 0;
+};
+// The form already built for exactly this text (the same place of the line),
+// or nullptr; and remembering one.
+void* findBuilt(FormBuilder& b, std::string_view text, bool string);
+void rememberBuilt(FormBuilder& b, std::string_view text, bool string, void* form);
+
+// The classification of an operand's text: the kind of its first operand
+// and, for an element reference whose index is needed, the form of the
+// index; the text left once its enclosing parentheses are gone (and, for an
+// element cut down to its name, the name).
+struct ClassForm {
+    Message report;       // when reports: what the classification reports
+    bool reports;
+    ExprKind kind;
+    NumForm* index;       // evaluated when not null
+    std::string_view text;
+};
+
+// classifyView: the text as it stands; with cutToName an element reference
+// is cut down to its name and its index is always evaluated.
+ClassForm buildClassification(FormBuilder& b, std::string_view text, bool cutToName);
+// The same for a text whose analysis the builder has, the text already
+// without its enclosing pairs.
+ClassForm buildClassificationOf(FormBuilder& b, std::string_view inner, const ExprAnalysis& analysis,
+                                bool needIndex);
+
+// Runs the classification: reports, or evaluates the index and returns it
+// cut to a whole number (0 when there is none).
+inline std::int32_t classify(Interp& in, const ClassForm& form);
+
+NumForm* buildNumber(FormBuilder& b, std::string_view text);
+StrForm* buildString(FormBuilder& b, std::string_view text);
+
+// The value of a numeric expression; after a report it is meaningless.
+inline Number evalNumber(Interp& in, NumForm& form);
+Number computeNumber(Interp& in, NumForm& form);  // the whole way, by its step
+// The value of a string expression (quoted texts, string variables and
+// elements, "подстр" calls, joined by "+"), at most 255 characters.
+void evalString(Interp& in, StrForm& form, StringValue& result);
+
+// How a numeric form computes its value.
+enum class NumStep : std::uint8_t {
+    Report,            // what its analysis found wrong
+    Constant,          // a written number
+    Variable,
+    Length,            // "длина(...)" of the string form
+    Negate,
+    Function,          // a built-in function of the argument form
+    Element,           // an array element, the index the argument form
+    // An operator of two numeric forms, one step each for the commonest.
+    Sum,
+    Difference,
+    Product,
+    Comparison,        // op tells which
+    Arithmetic,        // "/" and "^"
+    StringComparison,  // a comparison (or another operator, which reports) of two string forms
+    Logical,           // "и" / "или"; without operands a syntax error
+};
+
+struct NumForm {
+    Number (*compute)(Interp& in, NumForm& form);  // the step's, set once it is built
+    NumStep step;
+    Operator op;
+    Function function;
+    bool conjunction;  // Logical: "и", else "или"
+    Message report;
+    std::uint32_t declarations;  // Element: the arrays declared when `array` was found
+    std::string_view name;       // Variable, Element
+    // Looked-up records are kept once found: variables are never removed;
+    // an array is looked up again when an array has been declared since.
+    union {
+        Number value;     // Constant
+        NumVar* var;      // Variable
+        NumArray* array;  // Element
+        // An operator's left operand is classified first; kept only when
+        // that evaluates an index.
+        ClassForm* lead;
+    };
+    union {
+        NumForm* left;  // also the argument, the index, the negated operand
+        StrForm* leftText;  // also the text of "длина"
+    };
+    union {
+        NumForm* right;
+        StrForm* rightText;
+    };
+};
+
+// The value of an index, cut to a whole number (0 after a report).
+inline std::int32_t indexValue(Interp& in, NumForm& form);
+
+// A written number and a variable found before are read in place.
+inline Number evalNumber(Interp& in, NumForm& form) {
+    if (form.step == NumStep::Variable && form.var != nullptr) return form.var->value;
+    if (form.step == NumStep::Constant) return form.value;
+    return form.compute(in, form);
+}
+
+
+inline std::int32_t indexValue(Interp& in, NumForm& form) {
+    Number index = evalNumber(in, form);
+    if (in.errorRaised) return 0;
+    return truncateNumber(index);
+}
+
+inline std::int32_t classify(Interp& in, const ClassForm& form) {
+    if (form.reports) {
+        reportError(in, form.report);
+        return 0;
+    }
+    return form.index != nullptr ? indexValue(in, *form.index) : 0;
+}
+
+}  // namespace kel
