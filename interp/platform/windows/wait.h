@@ -1,5 +1,6 @@
-// What the Windows console and the Ctrl-C handler share: which device call
-// the main thread is waiting in, and the last words of a run.
+// What the two halves of the Windows layer share: which device call the
+// main thread is waiting in (for the threads that end a run), the writes at
+// the end of a run, and the process's own end.
 #pragma once
 
 #include <string_view>
