@@ -382,6 +382,20 @@ void runLine(Interp& in, LineForm& form, bool reentry);
     }
 }
 
+// An assignment to a variable, whose two classifications neither report nor
+// evaluate anything: the value, stored.
+[[gnu::noinline]] void runVariableAssignment(Interp& in, LineForm& line, bool) {
+    AssignForm& form = *line.assign;
+    Number value = evalNumber(in, *form.number);
+    if (in.errorRaised) return;
+    storeNumber(in, form.store.kind, form.where, 0, value);
+}
+
+bool assignsVariable(const AssignForm& form) {
+    return !form.target.reports && form.target.index == nullptr && !form.string && !form.store.reports &&
+           form.store.index == nullptr;
+}
+
 void runNothing(Interp&, LineForm&, bool) {}
 
 // The statements by step, in the order of LineStep.
@@ -394,6 +408,7 @@ static_assert(std::size(kRunners) == static_cast<std::size_t>(LineStep::Assign) 
 LineForm* buildLine(FormArena& arena, std::string_view line) {
     LineForm* form = buildStatement(arena, line);
     form->run = kRunners[static_cast<std::size_t>(form->step)];
+    if (form->step == LineStep::Assign && assignsVariable(*form->assign)) form->run = runVariableAssignment;
     return form;
 }
 
