@@ -87,11 +87,14 @@ void beginRun(Interp& in) {
     consoleLineEnd(*in.console);
 }
 
-// The main loop over the loaded program; true at the program's normal end.
-bool mainLoop(Interp& in) {
+// The lines of the loaded program, one after another; true at the program's
+// normal end. Whether lines are counted against a budget and whether forms
+// are kept is fixed for the call, so each way runs a loop of its own.
+template <bool kBudget, bool kFresh>
+bool runLines(Interp& in) {
     do {
         if (interruptRequested()) answerInterruptFlag(*in.console);
-        if (in.lineBudget) {
+        if constexpr (kBudget) {
             if (*in.lineBudget == 0) {
                 in.budgetExhausted = true;
                 return false;
@@ -104,10 +107,16 @@ bool mainLoop(Interp& in) {
         }
         executeLine(in);
         if (in.errorRaised) return false;
-        if (in.freshAnalysis) arenaRewind(in.scratchForms);
+        if constexpr (kFresh) arenaRewind(in.scratchForms);
         ++in.lineNo;
     } while (in.lineNo <= in.lineCount);
     return true;
+}
+
+// The main loop over the loaded program; true at the program's normal end.
+bool mainLoop(Interp& in) {
+    if (in.lineBudget) return in.freshAnalysis ? runLines<true, true>(in) : runLines<true, false>(in);
+    return in.freshAnalysis ? runLines<false, true>(in) : runLines<false, false>(in);
 }
 
 // The text of line n for the trace; a program without that line reports
