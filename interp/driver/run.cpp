@@ -87,30 +87,38 @@ void beginRun(Interp& in) {
     consoleLineEnd(*in.console);
 }
 
+// Before each line: an interrupt is answered, and the line is taken from the
+// budget; false when that is spent.
+template <bool kBudget>
+inline bool beforeLine(Interp& in) {
+    if (interruptRequested()) answerInterruptFlag(*in.console);
+    if constexpr (kBudget) {
+        if (*in.lineBudget == 0) {
+            in.budgetExhausted = true;
+            return false;
+        }
+        --*in.lineBudget;
+    }
+    return true;
+}
+
 // The lines of the loaded program, one after another; true at the program's
 // normal end. Whether lines are counted against a budget and whether forms
 // are kept is fixed for the call, so each way runs a loop of its own.
 template <bool kBudget, bool kFresh>
 bool runLines(Interp& in) {
-    do {
-        if (interruptRequested()) answerInterruptFlag(*in.console);
-        if constexpr (kBudget) {
-            if (*in.lineBudget == 0) {
-                in.budgetExhausted = true;
-                return false;
-            }
-            --*in.lineBudget;
-        }
-        if (in.lineNo > in.lineCount) {
-            reportError(in, Message::SystemError);  // a program without lines
-            return false;
-        }
+    if (!beforeLine<kBudget>(in)) return false;
+    if (in.lineNo > in.lineCount) {
+        reportError(in, Message::SystemError);  // a program without lines
+        return false;
+    }
+    for (;;) {
         executeLine(in);
         if (in.errorRaised) return false;
         if constexpr (kFresh) arenaRewind(in.scratchForms);
-        ++in.lineNo;
-    } while (in.lineNo <= in.lineCount);
-    return true;
+        if (++in.lineNo > in.lineCount) return true;
+        if (!beforeLine<kBudget>(in)) return false;
+    }
 }
 
 // The main loop over the loaded program; true at the program's normal end.
