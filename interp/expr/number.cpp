@@ -35,7 +35,7 @@ constexpr std::uint64_t kLargestBits =
     (std::uint64_t(kExponentBias + kNumberMaxExponent) << kDoubleFractionBits) |
     (kFractionMask & ~kDroppedMask);
 static_assert(kDroppedMask == numberRounding::kDroppedMask && kSmallestBits == numberRounding::kSmallestBits &&
-              kLargestBits == numberRounding::kLargestBits);
+              kLargestBits == numberRounding::kLargestBits && kInfinityBits == numberRounding::kInfinityBits);
 constexpr std::uint64_t kTopSignificand = std::uint64_t{1} << (kNumberBits - 1);  // 2^39
 
 inline std::uint64_t bitsOf(double d) { return std::bit_cast<std::uint64_t>(d); }
@@ -327,7 +327,6 @@ std::uint64_t nextRandom(RandomSource& source) {
 
 }  // namespace
 
-bool isOverflow(Number x) { return (bitsOf(x.value) & kInfinityBits) == kInfinityBits; }
 
 // ---- Arithmetic -------------------------------------------------------------
 

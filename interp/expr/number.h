@@ -33,7 +33,6 @@ inline constexpr int kNumberBits = 40;        // significant bits
 inline constexpr int kNumberMinExponent = -128;  // smallest magnitude 2^-128
 inline constexpr int kNumberMaxExponent = 126;   // largest is (2 - 2^-39) * 2^126
 
-bool isOverflow(Number x);
 
 // Negation is exact; the negation of 0 is 0.
 constexpr Number operator-(Number x) { return Number(x.value == 0.0 ? 0.0 : -x.value); }
@@ -55,7 +54,15 @@ inline bool isNumber(double p) {
 }
 Number roundSum(Number a, Number b, double sum);
 Number roundProduct(Number a, Number b, double product);
+inline constexpr std::uint64_t kInfinityBits = std::uint64_t{0x7ff} << 52;
 }  // namespace numberRounding
+
+// A Number as it stands is no overflow; asking that first lets the test the
+// operators' shortcut has just made decide.
+inline bool isOverflow(Number x) {
+    if (numberRounding::isNumber(x.value)) return false;
+    return (std::bit_cast<std::uint64_t>(x.value) & numberRounding::kInfinityBits) == numberRounding::kInfinityBits;
+}
 
 inline Number operator+(Number a, Number b) {
     double sum = a.value + b.value;
