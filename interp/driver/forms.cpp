@@ -8,11 +8,11 @@
 
 namespace kel {
 
-// A text whose form lines of that text share, and the form.
+// A text whose form lines of that text share, and the form's number.
 struct FormSlot {
     const char* text;
     std::uint8_t size;
-    LineForm* form;
+    std::uint32_t form;
 };
 
 namespace {
@@ -35,7 +35,7 @@ std::uint32_t textHash(std::string_view text) {
 FormSlot* slotFor(FormSlot* slots, std::uint32_t mask, std::string_view text) {
     for (std::uint32_t i = textHash(text) & mask;; i = (i + 1) & mask) {
         FormSlot& slot = slots[i];
-        if (slot.form == nullptr) return &slot;
+        if (slot.form == 0) return &slot;
         if (slot.size == text.size() && std::memcmp(slot.text, text.data(), text.size()) == 0) return &slot;
     }
 }
@@ -45,7 +45,7 @@ void growSlots(Interp& in) {
     auto* slots = zeroedArray<FormSlot>(capacity);
     for (std::uint32_t i = 0; in.formSlots != nullptr && i <= in.formSlotMask; ++i) {
         const FormSlot& old = in.formSlots[i];
-        if (old.form != nullptr) *slotFor(slots, capacity - 1, {old.text, old.size}) = old;
+        if (old.form != 0) *slotFor(slots, capacity - 1, {old.text, old.size}) = old;
     }
     std::free(in.formSlots);
     in.formSlots = slots;
@@ -57,39 +57,50 @@ void growSlots(Interp& in) {
 LineForm* sharedForm(Interp& in, std::string_view text) {
     if (in.formSlots == nullptr) return nullptr;
     const FormSlot* slot = slotFor(in.formSlots, in.formSlotMask, text);
-    return slot->form;
+    return slot->form == 0 ? nullptr : in.formList[slot->form];
 }
 
 void keepForm(Interp& in, std::uint32_t n, std::string_view text, LineForm* form, bool share) {
-    bool built = true;
+    std::uint32_t number = 0;
+    FormSlot* slot = nullptr;
     if (share) {
         if (in.formSharing * 2 >= in.formSlotMask) growSlots(in);
-        FormSlot* slot = slotFor(in.formSlots, in.formSlotMask, text);
-        if (slot->form == nullptr) {
-            *slot = FormSlot{text.data(), static_cast<std::uint8_t>(text.size()), form};
+        slot = slotFor(in.formSlots, in.formSlotMask, text);
+        number = slot->form;
+    }
+    if (number == 0) {
+        if (in.formCount + 1 >= in.formCapacity) {
+            std::uint32_t capacity = in.formCapacity == 0 ? 64 : 2 * in.formCapacity;
+            auto* list = static_cast<LineForm**>(std::realloc(in.formList, capacity * sizeof(LineForm*)));
+            if (list == nullptr) failOutOfMemory();
+            in.formList = list;
+            in.formCapacity = capacity;
+        }
+        number = ++in.formCount;  // number 0 is "none"
+        in.formList[number] = form;
+        if (slot != nullptr) {
+            *slot = FormSlot{text.data(), static_cast<std::uint8_t>(text.size()), number};
             ++in.formSharing;
-        } else {
-            form = slot->form;
-            built = false;
         }
     }
-    if (built) ++in.formCount;
-    LineForm**& page = in.formPages[n >> kFormPageBits];
-    if (page == nullptr) page = zeroedArray<LineForm*>(kFormPageMask + 1);
-    page[n & kFormPageMask] = form;
+    std::uint32_t*& page = in.formPages[n >> kFormPageBits];
+    if (page == nullptr) page = zeroedArray<std::uint32_t>(kFormPageMask + 1);
+    page[n & kFormPageMask] = number;
 }
 
-void startForms(Interp& in) { in.formPages = zeroedArray<LineForm**>((in.lineCount >> kFormPageBits) + 1); }
+void startForms(Interp& in) { in.formPages = zeroedArray<std::uint32_t*>((in.lineCount >> kFormPageBits) + 1); }
 
 void releaseForms(Interp& in) {
     if (in.formPages != nullptr) {
         for (std::uint32_t i = 0; i <= (in.lineCount >> kFormPageBits); ++i) std::free(in.formPages[i]);
     }
     std::free(in.formPages);
+    std::free(in.formList);
     std::free(in.formSlots);
     in.formPages = nullptr;
+    in.formList = nullptr;
     in.formSlots = nullptr;
-    in.formCount = in.formSharing = in.formSlotMask = 0;
+    in.formCount = in.formCapacity = in.formSharing = in.formSlotMask = 0;
     arenaRelease(in.forms);
     arenaRelease(in.scratchForms);
 }

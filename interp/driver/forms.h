@@ -1,4 +1,4 @@
-// Where the lines' forms are kept for a run. Line n holds a pointer to its
+// Where the lines' forms are kept for a run. Line n holds the number of its
 // form, in pages of 256 lines allocated when one of their lines first runs,
 // so a long program whose lines mostly never run costs little. Lines of the
 // same text whose forms keep nothing of their own (no skip's end) share one
@@ -17,8 +17,10 @@ inline constexpr std::uint32_t kFormPageMask = (1u << kFormPageBits) - 1;
 
 // The form kept for line n, or nullptr before its first run.
 inline LineForm* keptForm(const Interp& in, std::uint32_t n) {
-    LineForm* const* page = in.formPages[n >> kFormPageBits];
-    return page == nullptr ? nullptr : page[n & kFormPageMask];
+    const std::uint32_t* page = in.formPages[n >> kFormPageBits];
+    if (page == nullptr) return nullptr;
+    std::uint32_t number = page[n & kFormPageMask];
+    return number == 0 ? nullptr : in.formList[number];
 }
 
 // The form another line of this text shares, or nullptr.

@@ -80,8 +80,10 @@ struct Interp {
     // kept as driver/forms.h says; the forms live in `forms`. With
     // freshAnalysis none is kept: each run of a line builds its form in
     // `scratchForms`, emptied after every line.
-    LineForm*** formPages = nullptr;  // the forms of 256 lines each
-    std::uint32_t formCount = 0;      // the forms built and kept
+    std::uint32_t** formPages = nullptr;  // the form numbers of 256 lines each
+    LineForm** formList = nullptr;        // by number, from 1
+    std::uint32_t formCount = 0;
+    std::uint32_t formCapacity = 0;
     FormSlot* formSlots = nullptr;  // the shared forms by their text
     std::uint32_t formSlotMask = 0;
     std::uint32_t formSharing = 0;
