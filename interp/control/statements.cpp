@@ -89,16 +89,25 @@ void whileStatement(Interp& in, const ConditionForm& form, bool reentry, SkipEnd
 
 void plainLoopStatement(Interp& in) { pushControl(in, ControlKind::PlainLoop); }
 
-void countedLoopStatement(Interp& in, CountedLoopForm& form, bool reentry, SkipEnd& skip) {
+namespace {
+
+// The step's value, 1 without one; after a report it is meaningless.
+Number loopStep(Interp& in, CountedLoopForm& form) {
+    if (form.step == nullptr) return Number(1.0);
+    return evalNumber(in, *form.step);
+}
+
+// Whether the loop has run past its limit, for a step of this sign.
+bool pastLimit(Number value, Number limit, Number step) { return step > Number(0) ? value > limit : value < limit; }
+
+// The first entry, and a re-entry whose variable is not advanced in place.
+[[gnu::noinline]] void enterOrAdvance(Interp& in, CountedLoopForm& form, bool reentry, SkipEnd& skip) {
     if (!form.whole) {
         reportError(in, form.missing);
         return;
     }
-    Number step(1.0);
-    if (form.step != nullptr) {
-        step = evalNumber(in, *form.step);
-        if (in.errorRaised) return;
-    }
+    Number step = loopStep(in, form);
+    if (in.errorRaised) return;
     if (!reentry) {
         pushControl(in, ControlKind::CountedLoop);
         Number first = evalNumber(in, *form.start);
@@ -107,23 +116,6 @@ void countedLoopStatement(Interp& in, CountedLoopForm& form, bool reentry, SkipE
         if (in.errorRaised) return;
         storeNumber(in, form.target.kind, form.store, index, first);
         if (in.errorRaised) return;
-    } else if (form.target.kind == ExprKind::NumericValue && !form.target.reports &&
-               form.variable->step == NumStep::Variable && form.variable->var != nullptr &&
-               form.store.numVar == form.variable->var) {
-        // A variable whose record both forms have found: read, advanced and
-        // stored (in place); reading it again gives what was stored, since no
-        // evaluation of the limit stores anything.
-        Number advanced = form.variable->var->value + step;
-        if (isOverflow(advanced)) {
-            reportError(in, Message::Overflow);
-            return;
-        }
-        storeNumber(in, ExprKind::NumericValue, form.store, 0, advanced);
-        Number limit = evalNumber(in, *form.limit);
-        if (in.errorRaised) return;
-        bool finished = step > Number(0) ? advanced > limit : advanced < limit;
-        if (finished) skipBlock(in, false, false, skip);
-        return;
     } else {
         Number current = evalNumber(in, *form.variable);
         if (in.errorRaised) return;
@@ -153,8 +145,34 @@ void countedLoopStatement(Interp& in, CountedLoopForm& form, bool reentry, SkipE
         limit = evalNumber(in, *form.limit);
         if (in.errorRaised) return;
     }
-    bool finished = step > Number(0) ? value > limit : value < limit;
-    if (finished) skipBlock(in, false, false, skip);
+    form.inPlace = form.target.kind == ExprKind::NumericValue && !form.target.reports &&
+                   form.variable->step == NumStep::Variable && form.variable->var != nullptr &&
+                   form.store.numVar == form.variable->var;
+    if (pastLimit(value, limit, step)) skipBlock(in, false, false, skip);
+}
+
+}  // namespace
+
+void countedLoopStatement(Interp& in, CountedLoopForm& form, bool reentry, SkipEnd& skip) {
+    if (!reentry || !form.inPlace) {
+        enterOrAdvance(in, form, reentry, skip);
+        return;
+    }
+    // A variable whose record both forms have found: read, advanced and
+    // stored in place; reading it again gives what was stored, since no
+    // evaluation of the limit stores anything, so the limit is evaluated
+    // alone, in both editions' order.
+    Number step = loopStep(in, form);
+    if (in.errorRaised) return;
+    Number advanced = form.variable->var->value + step;
+    if (isOverflow(advanced)) {
+        reportError(in, Message::Overflow);
+        return;
+    }
+    storeNumber(in, ExprKind::NumericValue, form.store, 0, advanced);
+    Number limit = evalNumber(in, *form.limit);
+    if (in.errorRaised) return;
+    if (pastLimit(advanced, limit, step)) skipBlock(in, false, false, skip);
 }
 
 bool endLoopStatement(Interp& in) {

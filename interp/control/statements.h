@@ -35,6 +35,9 @@ struct CountedLoopForm {
     NumForm* variable;        // the variable read
     ClassForm target;         // the variable stored into
     StoreTarget store;
+    // Once both forms have found the same variable (which stays so): its
+    // re-entry advances it in place.
+    bool inPlace;
 };
 
 // What a "цикл" line is: counted, plain ("цикл" alone), or missing "от".

@@ -87,27 +87,44 @@ void beginRun(Interp& in) {
     consoleLineEnd(*in.console);
 }
 
-// The main loop over the loaded program; true at the program's normal end.
-bool mainLoop(Interp& in) {
-    do {
-        if (interruptRequested()) answerInterruptFlag(*in.console);
-        if (in.lineBudget) {
-            if (*in.lineBudget == 0) {
-                in.budgetExhausted = true;
-                return false;
-            }
-            --*in.lineBudget;
-        }
-        if (in.lineNo > in.lineCount) {
-            reportError(in, Message::SystemError);  // a program without lines
+// Before each line: an interrupt is answered, and the line is taken from the
+// budget; false when that is spent.
+template <bool kBudget>
+inline bool beforeLine(Interp& in) {
+    if (interruptRequested()) answerInterruptFlag(*in.console);
+    if constexpr (kBudget) {
+        if (*in.lineBudget == 0) {
+            in.budgetExhausted = true;
             return false;
         }
+        --*in.lineBudget;
+    }
+    return true;
+}
+
+// The lines of the loaded program, one after another; true at the program's
+// normal end. Whether lines are counted against a budget and whether forms
+// are kept is fixed for the call, so each way runs a loop of its own.
+template <bool kBudget, bool kFresh>
+bool runLines(Interp& in) {
+    if (!beforeLine<kBudget>(in)) return false;
+    if (in.lineNo > in.lineCount) {
+        reportError(in, Message::SystemError);  // a program without lines
+        return false;
+    }
+    for (;;) {
         executeLine(in);
         if (in.errorRaised) return false;
-        if (in.freshAnalysis) arenaRewind(in.scratchForms);
-        ++in.lineNo;
-    } while (in.lineNo <= in.lineCount);
-    return true;
+        if constexpr (kFresh) arenaRewind(in.scratchForms);
+        if (++in.lineNo > in.lineCount) return true;
+        if (!beforeLine<kBudget>(in)) return false;
+    }
+}
+
+// The main loop over the loaded program; true at the program's normal end.
+bool mainLoop(Interp& in) {
+    if (in.lineBudget) return in.freshAnalysis ? runLines<true, true>(in) : runLines<true, false>(in);
+    return in.freshAnalysis ? runLines<false, true>(in) : runLines<false, false>(in);
 }
 
 // The text of line n for the trace; a program without that line reports
@@ -382,6 +399,20 @@ void runLine(Interp& in, LineForm& form, bool reentry);
     }
 }
 
+// An assignment to a variable, whose two classifications neither report nor
+// evaluate anything: the value, stored.
+[[gnu::noinline]] void runVariableAssignment(Interp& in, LineForm& line, bool) {
+    AssignForm& form = *line.assign;
+    Number value = evalNumber(in, *form.number);
+    if (in.errorRaised) return;
+    storeNumber(in, form.store.kind, form.where, 0, value);
+}
+
+bool assignsVariable(const AssignForm& form) {
+    return !form.target.reports && form.target.index == nullptr && !form.string && !form.store.reports &&
+           form.store.index == nullptr;
+}
+
 void runNothing(Interp&, LineForm&, bool) {}
 
 // The statements by step, in the order of LineStep.
@@ -394,6 +425,7 @@ static_assert(std::size(kRunners) == static_cast<std::size_t>(LineStep::Assign) 
 LineForm* buildLine(FormArena& arena, std::string_view line) {
     LineForm* form = buildStatement(arena, line);
     form->run = kRunners[static_cast<std::size_t>(form->step)];
+    if (form->step == LineStep::Assign && assignsVariable(*form->assign)) form->run = runVariableAssignment;
     return form;
 }
 

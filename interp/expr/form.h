@@ -108,6 +108,9 @@ enum class NumStep : std::uint8_t {
 
 struct NumForm {
     Number (*compute)(Interp& in, NumForm& form);  // the step's, set once it is built
+    // Where the value is read in place: a written number's own value, a
+    // variable's record once found; null for every other form.
+    const Number* direct;
     NumStep step;
     Operator op;
     Function function;
@@ -140,8 +143,7 @@ inline std::int32_t indexValue(Interp& in, NumForm& form);
 
 // A written number and a variable found before are read in place.
 inline Number evalNumber(Interp& in, NumForm& form) {
-    if (form.step == NumStep::Variable && form.var != nullptr) return form.var->value;
-    if (form.step == NumStep::Constant) return form.value;
+    if (form.direct != nullptr) return *form.direct;
     return form.compute(in, form);
 }
 

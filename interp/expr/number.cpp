@@ -34,6 +34,8 @@ constexpr std::uint64_t kSmallestBits = std::uint64_t(kExponentBias + kNumberMin
 constexpr std::uint64_t kLargestBits =
     (std::uint64_t(kExponentBias + kNumberMaxExponent) << kDoubleFractionBits) |
     (kFractionMask & ~kDroppedMask);
+static_assert(kDroppedMask == numberRounding::kDroppedMask && kSmallestBits == numberRounding::kSmallestBits &&
+              kLargestBits == numberRounding::kLargestBits && kInfinityBits == numberRounding::kInfinityBits);
 constexpr std::uint64_t kTopSignificand = std::uint64_t{1} << (kNumberBits - 1);  // 2^39
 
 // By memcpy rather than std::bit_cast, which the libc++ of some toolchains
@@ -335,12 +337,10 @@ std::uint64_t nextRandom(RandomSource& source) {
 
 }  // namespace
 
-bool isOverflow(Number x) { return (bitsOf(x.value) & kInfinityBits) == kInfinityBits; }
 
 // ---- Arithmetic -------------------------------------------------------------
 
-Number operator+(Number a, Number b) {
-    double sum = a.value + b.value;
+Number numberRounding::roundSum(Number a, Number b, double sum) {
     return roundToNumber(sum, [&] {
         // TwoSum: a + b = sum + error exactly.
         double bPart = sum - a.value;
@@ -349,10 +349,7 @@ Number operator+(Number a, Number b) {
     });
 }
 
-Number operator-(Number a, Number b) { return a + Number(-b.value); }
-
-Number operator*(Number a, Number b) {
-    double product = a.value * b.value;
+Number numberRounding::roundProduct(Number a, Number b, double product) {
     return roundToNumber(product, [&] {
         DoubleParts pa = partsOf(a.value), pb = partsOf(b.value), pp = partsOf(product);
         u128 exact = u128(pa.sig >> kDroppedBits) * (pb.sig >> kDroppedBits);

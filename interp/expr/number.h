@@ -2,8 +2,10 @@
 // value (40 significant bits), with its text forms and the random source.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace kel {
@@ -32,14 +34,56 @@ inline constexpr int kNumberBits = 40;        // significant bits
 inline constexpr int kNumberMinExponent = -128;  // smallest magnitude 2^-128
 inline constexpr int kNumberMaxExponent = 126;   // largest is (2 - 2^-39) * 2^126
 
-bool isOverflow(Number x);
 
 // Negation is exact; the negation of 0 is 0.
 constexpr Number operator-(Number x) { return Number(x.value == 0.0 ? 0.0 : -x.value); }
 
-Number operator+(Number a, Number b);
-Number operator-(Number a, Number b);
-Number operator*(Number a, Number b);
+// The nearest double to the exact result decides: when it is itself a
+// Number (its last 13 significand bits zero, its magnitude within the range),
+// the exact result rounds to it, since every Number and every midpoint
+// between two Numbers is a double; the whole rounding runs only otherwise.
+// Sums of whole numbers below 2^40 and products below 2^40 are all of the
+// first kind.
+namespace numberRounding {
+// The bits of a double, by memcpy rather than std::bit_cast, which the libc++
+// of some toolchains (emscripten's among them) lacks; compilers make both one
+// move.
+inline std::uint64_t bitsOfDouble(double d) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &d, sizeof bits);
+    return bits;
+}
+inline constexpr std::uint64_t kDroppedMask = (std::uint64_t{1} << 13) - 1;
+inline constexpr std::uint64_t kSmallestBits = std::uint64_t(1023 + kNumberMinExponent) << 52;
+inline constexpr std::uint64_t kLargestBits =
+    (std::uint64_t(1023 + kNumberMaxExponent) << 52) | (((std::uint64_t{1} << 52) - 1) & ~kDroppedMask);
+inline bool isNumber(double p) {
+    std::uint64_t magnitude = bitsOfDouble(p) << 1 >> 1;
+    return (magnitude & kDroppedMask) == 0 && magnitude - kSmallestBits <= kLargestBits - kSmallestBits;
+}
+Number roundSum(Number a, Number b, double sum);
+Number roundProduct(Number a, Number b, double product);
+inline constexpr std::uint64_t kInfinityBits = std::uint64_t{0x7ff} << 52;
+}  // namespace numberRounding
+
+// A Number as it stands is no overflow; asking that first lets the test the
+// operators' shortcut has just made decide.
+inline bool isOverflow(Number x) {
+    if (numberRounding::isNumber(x.value)) return false;
+    return (numberRounding::bitsOfDouble(x.value) & numberRounding::kInfinityBits) == numberRounding::kInfinityBits;
+}
+
+inline Number operator+(Number a, Number b) {
+    double sum = a.value + b.value;
+    if (numberRounding::isNumber(sum)) [[likely]] return Number(sum);
+    return numberRounding::roundSum(a, b, sum);
+}
+inline Number operator-(Number a, Number b) { return a + Number(-b.value); }
+inline Number operator*(Number a, Number b) {
+    double product = a.value * b.value;
+    if (numberRounding::isNumber(product)) [[likely]] return Number(product);
+    return numberRounding::roundProduct(a, b, product);
+}
 Number operator/(Number a, Number b);  // b is not 0: callers report division by zero
 
 // Standard functions, computed in higher precision and rounded once.

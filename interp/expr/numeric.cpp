@@ -134,6 +134,7 @@ void buildOperand(FormBuilder& b, NumForm& form, std::string_view text, const Ex
         case OperandForm::Number:
             form.step = NumStep::Constant;
             form.value = analysis.number;
+            form.direct = &form.value;
             return;
         case OperandForm::Variable:
             form.step = NumStep::Variable;
@@ -256,6 +257,14 @@ void buildOperator(FormBuilder& b, NumForm& form, std::string_view text, const E
     return Number(compare(form.op, l, r) ? 1.0 : 0.0);
 }
 
+// The same for one comparison, chosen when the form is built.
+template <Operator op>
+[[gnu::noinline]] Number evalComparisonOf(Interp& in, NumForm& form) {
+    Number l, r;
+    if (!operands(in, form, l, r)) return {};
+    return Number(compare(op, l, r) ? 1.0 : 0.0);
+}
+
 [[gnu::noinline]] Number evalArithmetic(Interp& in, NumForm& form) {
     Number l, r;
     if (!operands(in, form, l, r)) return {};
@@ -327,7 +336,7 @@ void buildOperator(FormBuilder& b, NumForm& form, std::string_view text, const E
 }  // namespace
 
 namespace {
-Number (*stepFunction(NumStep step))(Interp&, NumForm&);
+Number (*stepFunction(NumStep step, Operator op))(Interp&, NumForm&);
 }  // namespace
 
 void* findBuilt(FormBuilder& b, std::string_view text, bool string) {
@@ -355,7 +364,7 @@ NumForm* buildNumber(FormBuilder& b, std::string_view text) {
     } else {
         buildOperator(b, *form, work, analysis);
     }
-    form->compute = stepFunction(form->step);
+    form->compute = stepFunction(form->step, form->op);
     rememberBuilt(b, text, false, form);
     return form;
 }
@@ -369,6 +378,7 @@ namespace {
             reportError(in, Message::VariableNotFound, form.name);
             return {};
         }
+        form.direct = &form.var->value;
     }
     return form.var->value;
 }
@@ -397,14 +407,26 @@ namespace {
     return applyFunction(in, form.function, argument);
 }
 
+Number (*comparisonFunction(Operator op))(Interp&, NumForm&) {
+    switch (op) {
+        case Operator::Equal: return evalComparisonOf<Operator::Equal>;
+        case Operator::Less: return evalComparisonOf<Operator::Less>;
+        case Operator::Greater: return evalComparisonOf<Operator::Greater>;
+        case Operator::LessEqual: return evalComparisonOf<Operator::LessEqual>;
+        case Operator::GreaterEqual: return evalComparisonOf<Operator::GreaterEqual>;
+        case Operator::NotEqual: return evalComparisonOf<Operator::NotEqual>;
+        default: return evalComparison;
+    }
+}
+
 // The function of each step, which a form calls without a dispatch.
-Number (*stepFunction(NumStep step))(Interp&, NumForm&) {
+Number (*stepFunction(NumStep step, Operator op))(Interp&, NumForm&) {
     switch (step) {
         case NumStep::Variable: return evalVariable;
         case NumStep::Sum: return evalSum;
         case NumStep::Difference: return evalDifference;
         case NumStep::Product: return evalProduct;
-        case NumStep::Comparison: return evalComparison;
+        case NumStep::Comparison: return comparisonFunction(op);
         case NumStep::Arithmetic: return evalArithmetic;
         case NumStep::Element: return evalElement;
         case NumStep::Report: return evalReport;

@@ -47,9 +47,12 @@ struct ArgsForm {
 };
 
 // The values of one argument list, strings and numbers each in their order.
+// A string is read in place when it is one variable's value (which no later
+// argument can change), else it is built in its room.
 struct ArgValues {
-    StringValue strings[kArgumentSlots];
+    std::string_view strings[kArgumentSlots];
     Number numbers[kArgumentSlots];
+    StringValue rooms[kArgumentSlots];
 };
 
 namespace {
@@ -125,6 +128,30 @@ ArgsForm* buildArguments(FormBuilder& b, std::string_view list, std::string_view
     return form;
 }
 
+// A string variable's value, found as evalString finds it; nullptr after a
+// report.
+const StrVar* stringVariable(Interp& in, StrItem& item) {
+    if (item.var == nullptr) {
+        item.var = findStrVar(in, item.text);
+        if (item.var == nullptr) reportError(in, Message::StringVariableNotFound, item.text);
+    }
+    return item.var;
+}
+
+// The value of a string expression: one variable's in place, any other
+// built in room, as evalString builds it.
+std::string_view stringValue(Interp& in, StrForm& form, StringValue& room) {
+    StrItem* only = form.items;
+    if (form.empty || only == nullptr || only->next != nullptr || only->step != ItemStep::Variable) {
+        evalString(in, form, room);
+        return room.view();
+    }
+    classify(in, only->classification);
+    if (in.errorRaised) return {};
+    const StrVar* var = stringVariable(in, *only);
+    return var == nullptr ? std::string_view{} : var->value.view();
+}
+
 void evalArguments(Interp& in, ArgsForm& form, ArgValues& values) {
     std::size_t nextString = 0;
     std::size_t nextNumber = 0;
@@ -137,7 +164,8 @@ void evalArguments(Interp& in, ArgsForm& form, ArgValues& values) {
             return;
         }
         if (item.string) {
-            evalString(in, *item.text, values.strings[nextString++]);
+            values.strings[nextString] = stringValue(in, *item.text, values.rooms[nextString]);
+            ++nextString;
         } else {
             values.numbers[nextNumber++] = evalNumber(in, *item.number);
         }
@@ -299,7 +327,7 @@ void evalString(Interp& in, StrForm& form, StringValue& result) {
                 ArgValues args;
                 evalArguments(in, *item.args, args);
                 if (in.errorRaised) return;
-                result.append(substring(args.strings[0].view(), args.numbers[0], args.numbers[1]));
+                result.append(substring(args.strings[0], args.numbers[0], args.numbers[1]));
                 break;
             }
             case ItemStep::Element: {
@@ -308,16 +336,12 @@ void evalString(Interp& in, StrForm& form, StringValue& result) {
                 result.append(value);
                 break;
             }
-            case ItemStep::Variable:
-                if (item.var == nullptr) {
-                    item.var = findStrVar(in, item.text);
-                    if (item.var == nullptr) {
-                        reportError(in, Message::StringVariableNotFound, item.text);
-                        return;
-                    }
-                }
-                result.append(item.var->value.view());
+            case ItemStep::Variable: {
+                const StrVar* var = stringVariable(in, item);
+                if (var == nullptr) return;
+                result.append(var->value.view());
                 break;
+            }
         }
     }
 }

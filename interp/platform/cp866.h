@@ -161,4 +161,12 @@ inline std::size_t encodeUtf8(char c, char* out) {
 }
 inline constexpr std::size_t kUtf8PerCp866Max = 3;
 
+// Code page 866 to UTF-16, one unit per byte (the Windows console's own
+// text). Returns the number of units written.
+std::size_t cp866ToUtf16(std::string_view cp866, char16_t* out);
+// UTF-16 to code page 866, one byte per character: a surrogate pair is one
+// character, and a character without a code page 866 form, or a lone
+// surrogate, becomes '?'. Returns the number of bytes written.
+std::size_t utf16ToCp866(std::u16string_view utf16, char* out);
+
 }  // namespace kel

@@ -86,4 +86,10 @@ T* createArrayOrFail(std::size_t count) {
 
 std::uint64_t clockSeed();
 
+// Replaces argc and argv by the command line as the user typed it, each
+// argument in UTF-8, where the C runtime hands it over in another form
+// (Windows: the ANSI code page, which loses Cyrillic file names); elsewhere
+// leaves them as they are.
+void useCommandLineAsTyped(int& argc, char**& argv);
+
 }  // namespace kel

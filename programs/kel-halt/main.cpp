@@ -10,6 +10,7 @@ namespace {
 }  // namespace
 
 int main(int argc, char** argv) {
+    kel::useCommandLineAsTyped(argc, argv);
     kel::Session& session = kel::startSession(kel::Edition::KelHalt);
     kel::readCommandLine(session, argc, argv);
     session.interp.onReport = haltOnReport;

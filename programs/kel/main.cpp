@@ -4,6 +4,7 @@
 #include "platform/process.h"
 
 int main(int argc, char** argv) {
+    kel::useCommandLineAsTyped(argc, argv);
     kel::Session& session = kel::startSession(kel::Edition::Kel);
     kel::readCommandLine(session, argc, argv);
     kel::runSession(session);

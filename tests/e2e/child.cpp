@@ -52,9 +52,9 @@ Spawned start(const std::string& binary, const std::vector<std::string>& args, c
     if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
     if (inputPath.empty() && pipe2(inPipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
 
+    const std::vector<std::string> words = commandLine(binary, args);
     std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(binary.c_str()));
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    for (const std::string& w : words) argv.push_back(const_cast<char*>(w.c_str()));
     argv.push_back(nullptr);
 
     char** environment = childEnvironment();
@@ -80,7 +80,7 @@ Spawned start(const std::string& binary, const std::vector<std::string>& args, c
         // Under a stack limit the environment, which lies on the stack, is
         // left out, so that the limit means the same on every machine.
         char* noEnvironment[] = {nullptr};
-        execve(binary.c_str(), argv.data(), limits.stack != 0 ? noEnvironment : environment);
+        execvpe(argv[0], argv.data(), limits.stack != 0 ? noEnvironment : environment);
         _exit(127);
     }
     close(outPipe[1]);
@@ -153,10 +153,15 @@ ChildResult runChild(const std::string& binary, const std::vector<std::string>& 
     static int counter = 0;
     std::string inputPath = options.inputPath;
     if (inputPath.empty()) inputPath = writeTempFile("child-stdin-" + std::to_string(++counter), options.input);
-    Spawned s = start(binary, args, inputPath, {options.addressSpace, options.stack}, options.outputPath);
     ChildResult r;
-    r.timedOut = !collect(s, r.out, r.err, now() + options.timeoutSeconds);
-    r.status = finish(s, r.timedOut, &r.maxRssKb);
+    for (int attempt = 0;
+         attempt == 0 || (attempt < kRunnerAttempts && !r.timedOut && runnerFailed(r.status, r.out, r.err));
+         ++attempt) {
+        r = ChildResult{};
+        Spawned s = start(binary, args, inputPath, {options.addressSpace, options.stack}, options.outputPath);
+        r.timedOut = !collect(s, r.out, r.err, now() + options.timeoutSeconds);
+        r.status = finish(s, r.timedOut, &r.maxRssKb);
+    }
     if (options.inputPath.empty()) unlink(inputPath.c_str());
     return r;
 }

@@ -1,6 +1,7 @@
 // Running the built programs for the end-to-end tests.
 #include "harness.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -41,6 +42,31 @@ double now() {
 }
 
 }  // namespace
+
+std::string programUnderTest(const char* variable, const char* built) {
+    const char* named = std::getenv(variable);
+    return named != nullptr && *named != '\0' ? named : built;
+}
+
+bool throughRunner() {
+    const char* runner = std::getenv("KEL_TEST_RUNNER");
+    return runner != nullptr && *runner != '\0';
+}
+
+std::vector<std::string> commandLine(const std::string& binary, const std::vector<std::string>& args) {
+    std::vector<std::string> words;
+    if (throughRunner()) {
+        std::string text = std::getenv("KEL_TEST_RUNNER");
+        for (std::size_t pos = 0; pos < text.size();) {
+            std::size_t end = std::min(text.find(' ', pos), text.size());
+            if (end > pos) words.push_back(text.substr(pos, end - pos));
+            pos = end + 1;
+        }
+    }
+    words.push_back(binary);
+    words.insert(words.end(), args.begin(), args.end());
+    return words;
+}
 
 std::string withCrLf(const std::string& text) {
     std::string out;
@@ -85,9 +111,16 @@ char** childEnvironment(const std::vector<std::string>& extra) {
     return pointers.data();
 }
 
-RunResult runBinary(const std::string& binary, const std::vector<std::string>& args,
-                    const std::string& input, int timeoutSeconds,
-                    const std::vector<std::string>& extraEnvironment) {
+bool runnerFailed(int status, const std::string& out, const std::string& err) {
+    if (!throughRunner() || status == 0) return false;
+    return (status == 127 && err.find("Inconsistency detected by ld.so") != std::string::npos) ||
+           (out.empty() && err.empty());
+}
+
+namespace {
+
+RunResult runOnce(const std::string& binary, const std::vector<std::string>& args, const std::string& input,
+                  int timeoutSeconds, const std::vector<std::string>& extraEnvironment) {
     static int counter = 0;
     std::string inputPath = writeTempFile("stdin-" + std::to_string(getpid()) + "-" + std::to_string(++counter), input);
 
@@ -101,13 +134,13 @@ RunResult runBinary(const std::string& binary, const std::vector<std::string>& a
     posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
     posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
 
+    const std::vector<std::string> words = commandLine(binary, args);
     std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(binary.c_str()));
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    for (const std::string& w : words) argv.push_back(const_cast<char*>(w.c_str()));
     argv.push_back(nullptr);
 
     pid_t pid = 0;
-    int spawned = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), childEnvironment(extraEnvironment));
+    int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), childEnvironment(extraEnvironment));
     posix_spawn_file_actions_destroy(&actions);
     close(outPipe[1]);
     close(errPipe[1]);
@@ -147,6 +180,20 @@ RunResult runBinary(const std::string& binary, const std::vector<std::string>& a
     waitpid(pid, &status, 0);
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     unlink(inputPath.c_str());
+    return result;
+}
+
+}  // namespace
+
+RunResult runBinary(const std::string& binary, const std::vector<std::string>& args,
+                    const std::string& input, int timeoutSeconds,
+                    const std::vector<std::string>& extraEnvironment) {
+    RunResult result = runOnce(binary, args, input, timeoutSeconds, extraEnvironment);
+    for (int attempt = 1;
+         attempt < kRunnerAttempts && !result.timedOut && runnerFailed(result.status, result.out, result.err);
+         ++attempt) {
+        result = runOnce(binary, args, input, timeoutSeconds, extraEnvironment);
+    }
     return result;
 }
 

@@ -35,8 +35,28 @@ bool hasNonAscii(const std::string& text);
 // A file in a temporary folder of this test process, removed at exit.
 std::string writeTempFile(const std::string& name, const std::string& bytes);
 
-inline const std::string kKel = KEL_BIN;
-inline const std::string kKelHalt = KEL_HALT_BIN;
+// The programs under test: the built kel and kel-halt, or the programs that
+// KEL_TEST_KEL and KEL_TEST_KEL_HALT name. With KEL_TEST_RUNNER set (words
+// split at blanks, e.g. "wine"), each is started through that command: the
+// same cases then check the Windows edition under Wine.
+std::string programUnderTest(const char* variable, const char* built);
+inline const std::string kKel = programUnderTest("KEL_TEST_KEL", KEL_BIN);
+inline const std::string kKelHalt = programUnderTest("KEL_TEST_KEL_HALT", KEL_HALT_BIN);
+
+// Whether the programs run through KEL_TEST_RUNNER.
+bool throughRunner();
+
+// Whether the runner itself, not the program, failed the run, so that the
+// run shows nothing about kel and is made again: Wine's loader now and then
+// fails an assertion of glibc's as the process ends (status 127), and under
+// a heavy load Wine has been seen to end with a status and no word at all,
+// which kel never does (every run writes at least its banner or a line on
+// standard error).
+bool runnerFailed(int status, const std::string& out, const std::string& err);
+inline constexpr int kRunnerAttempts = 3;
+
+// The argument vector that starts `binary` with `args`, the runner first.
+std::vector<std::string> commandLine(const std::string& binary, const std::vector<std::string>& args);
 #ifdef KEL_CHECK_BIN
 inline const std::string kKelCheck = KEL_CHECK_BIN;
 #endif

@@ -97,7 +97,9 @@ TEST(Memory, ExhaustionIsAPlatformFailure) {
     if (underAddressSanitizer()) {
         GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
     }
-    const std::uint64_t limit = 128 * kMiB;
+    // Wine takes about a gigabyte and a half of address space of its own
+    // before the Windows edition starts; the program then gets the rest.
+    const std::uint64_t limit = throughRunner() ? 2048 * kMiB : 128 * kMiB;
     struct Case {
         const char* name;
         std::string program;
@@ -109,6 +111,8 @@ TEST(Memory, ExhaustionIsAPlatformFailure) {
         {"while loading", ""},
     };
     for (const Case& c : cases) {
+        // Two million lines load within Wine's larger limit.
+        if (throughRunner() && std::string(c.name) == "while loading") continue;
         std::string path = writeTempFile("exhausts.kel", c.program);
         if (c.program.empty()) std::filesystem::resize_file(path, 2 * limit);
         for (const std::string& binary : {kKel, kKelHalt}) {

@@ -48,6 +48,13 @@ TEST(Startup, ACyrillicFileNameIsShownAsTyped) {
     EXPECT_EQ(cp866.out, kelOutput(toCp866("Не найден файл программа.kel\n")));
 }
 
+TEST(Startup, AProgramFileWithACyrillicNameOpens) {
+    // The name reaches the system as typed: on Windows through the wide
+    // command line and the wide file calls, not the ANSI code page.
+    std::string path = writeTempFile("программа-привет.kel", toCp866("вывод(\"открыт\")\n"));
+    EXPECT_EQ(runBinary(kKel, {path}, "").out, toCp866(kelOutput("открыт\n")));
+}
+
 TEST(Startup, OnlyTheFirstArgumentCounts) {
     std::string path = writeTempFile("first.kel", "вывод(1)\n");
     RunResult kel = runBinary(kKel, {path, "second", "third"}, "");

@@ -84,7 +84,14 @@ private:
     void tmux(const std::string& args) { std::system((prefix() + args + " >/dev/null 2>&1").c_str()); }
 };
 
-std::string run(const std::string& binary, const std::string& path) { return shellQuoted(binary) + " " + shellQuoted(path); }
+std::string run(const std::string& binary, const std::vector<std::string>& args) {
+    std::string command;
+    for (const std::string& word : commandLine(binary, args)) {
+        command += (command.empty() ? "" : " ") + shellQuoted(word);
+    }
+    return command;
+}
+std::string run(const std::string& binary, const std::string& path) { return run(binary, std::vector{path}); }
 
 class InTerminal : public testing::Test {
 protected:
@@ -127,7 +134,12 @@ TEST_F(InTerminal, CtrlCStopsALoop) {
         ASSERT_TRUE(t.waitFor("начало")) << t.screen();
         t.press("C-c");
         ASSERT_TRUE(t.waitFor("[status")) << t.screen();
-        EXPECT_EQ(t.screen(), "---------\nначало\n^C\n[status 255]\n");
+        std::string screen = t.screen();
+        // Under Wine the Unix terminal beneath Wine's console echoes the key
+        // as well, before kel's own mark; a Windows console does not.
+        const std::size_t echoed = screen.find("\n^C^C\n");
+        if (throughRunner() && echoed != std::string::npos) screen.erase(echoed + 1, 2);
+        EXPECT_EQ(screen, "---------\nначало\n^C\n[status 255]\n");
     }
 }
 
@@ -201,7 +213,7 @@ TEST_F(InTerminal, HintsShowWhenStandardErrorIsATerminal) {
     Terminal on(run(kKelHalt, path));
     ASSERT_TRUE(on.waitFor("[status")) << on.screen();
     EXPECT_EQ(on.screen(), shown + hint + "[status 1]\n");
-    Terminal off(shellQuoted(kKelHalt) + " --no-hints " + shellQuoted(path));
+    Terminal off(run(kKelHalt, {"--no-hints", path}));
     ASSERT_TRUE(off.waitFor("[status")) << off.screen();
     EXPECT_EQ(off.screen(), shown + "[status 1]\n");
 }

@@ -308,6 +308,71 @@ TEST(NumberArithmetic, MatchesExactRoundingTiesAway) {
     }
 }
 
+// Results whose nearest double is already a Number take a shorter way than
+// the rounding: whole numbers up to 2^40 and their sums, products below and
+// above 2^40, a Number plus one too small to move it, results at either end
+// of the range. They must agree with the exact rounding like any other.
+TEST(NumberArithmetic, ResultsNearTheWholeNumbers) {
+    NumberSource src(0x5eedf457);
+    const double whole[] = {0, 1, 2, 0x1p39, 0x1p40 - 1, 0x1p40, 0x1p40 + 2, 0x1p41 - 2};
+    auto wholeOperand = [&] {
+        double w = src.below(4) == 0 ? whole[src.below(std::size(whole))]
+                                     : double(src.below(std::uint64_t{1} << src.between(1, 40)));
+        return src.coin() ? -w : w;
+    };
+    auto nearNumber = [&](double a) {  // a Number below half a unit of a, or far below
+        long e = a == 0 ? 0 : std::ilogb(a);
+        return src.number(src.significand(), e - src.between(41, 90), src.coin());
+    };
+    int failures = 0;
+    for (int i = 0; i < 200000 && failures < kMaxFailures; ++i) {
+        double a = wholeOperand();
+        double b = wholeOperand();
+        switch (src.below(4)) {
+            case 0: b = nearNumber(a); break;
+            case 1: a = src.number(src.significand(), src.between(-128, 126), src.coin()); b = nearNumber(a); break;
+            case 2: a = std::ldexp(a, int(src.between(-180, 100))); b = std::ldexp(b, int(src.between(-60, 60))); break;
+            default: break;
+        }
+        auto isNumber = [](double x) {
+            return x == 0 || (std::fabs(x) >= kSmallest && std::fabs(x) <= kLargest &&
+                              (std::bit_cast<std::uint64_t>(x) & 0x1fff) == 0);
+        };
+        if (!isNumber(a) || !isNumber(b)) continue;
+        const std::pair<Number, double> results[] = {
+            {Number(a) + Number(b), exactSum(a, b)},
+            {Number(a) - Number(b), exactSum(a, -b)},
+            {Number(a) * Number(b), exactProduct(a, b)},
+        };
+        for (auto [got, want] : results) {
+            if (!sameResult(got, want)) {
+                ++failures;
+                ADD_FAILURE() << hex(a) << " and " << hex(b) << " give " << hex(got.value) << ", exact rounding "
+                              << hex(want);
+            }
+        }
+    }
+    const struct {
+        const char* what;
+        Number got;
+        double want;
+    } cases[] = {
+        {"2^40 - 1 + 1 is 2^40", Number(0x1p40 - 1) + Number(1), 0x1p40},
+        {"2^40 + 1 rounds away to 2^40 + 2", Number(0x1p40) + Number(1), 0x1p40 + 2},
+        {"2^40 + 3 rounds away to 2^40 + 4", Number(0x1p40 + 2) + Number(1), 0x1p40 + 4},
+        {"(2^20 + 1)^2 is a tie, rounded away", Number(0x1p20 + 1) * Number(0x1p20 + 1), 0x1p40 + 0x1p21 + 2},
+        {"1 + 2^-60 is 1", Number(1) + Number(0x1p-60), 1},
+        {"1 - 2^-60 is 1", Number(1) - Number(0x1p-60), 1},
+        {"largest - 1 is largest", Number(kLargest) - Number(1), kLargest},
+        {"smallest * 1 is smallest", Number(kSmallest) * Number(1), kSmallest},
+        {"smallest + smallest", Number(kSmallest) + Number(kSmallest), 2 * kSmallest},
+        {"smallest - smallest is 0", Number(kSmallest) - Number(kSmallest), 0},
+        {"-0 + -0 is 0", Number(-0.0) + Number(-0.0), 0},
+        {"x - 0 is x", Number(5) - Number(0), 5},
+    };
+    for (const auto& c : cases) EXPECT_TRUE(sameResult(c.got, c.want)) << c.what << ": " << hex(c.got.value);
+}
+
 TEST(NumberArithmetic, EdgesOfTheRange) {
     const double ulpOfOne = 0x1p-39;
     struct Case {

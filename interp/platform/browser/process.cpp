@@ -86,6 +86,12 @@ void failPlatform(std::string_view what, int error) {
 
 void failOutOfMemory() { failPlatform("не хватает памяти"_cp866, ENOMEM); }
 
+// The page hands the options over as UTF-8 words already.
+void useCommandLineAsTyped(int& argc, char**& argv) {
+    (void)argc;
+    (void)argv;
+}
+
 std::uint64_t clockSeed() {
     double ms = kel_host_clock();
     return static_cast<std::uint64_t>(ms * 1000000.0);

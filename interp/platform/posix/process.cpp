@@ -249,4 +249,7 @@ std::uint64_t clockSeed() {
     return nanoseconds ^ (static_cast<std::uint64_t>(getpid()) << 32);
 }
 
+// The arguments are the bytes the shell passed; nothing to convert.
+void useCommandLineAsTyped(int&, char**&) {}
+
 }  // namespace kel
