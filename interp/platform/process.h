@@ -8,6 +8,8 @@
 #include <new>
 #include <string_view>
 
+#include "driver/messages.h"
+
 namespace kel {
 
 struct Console;
@@ -58,7 +60,7 @@ void installInterruptHandler();
 
 // The platform failed (memory, the stack, file read, console): one line on
 // standard error, status 2, nothing else written.
-[[noreturn]] void failPlatform(std::string_view what, int error);
+[[noreturn]] void failPlatform(PlatformFailure failure, int error);
 
 // That line: "kel: ", what (code page 866, written in `encoding`), then ": "
 // and the system's text of `error` unless it is 0, and a line end; at most

@@ -74,7 +74,8 @@ void endProcess(Console& console, int status) {
     endRun(status);
 }
 
-void failPlatform(std::string_view what, int error) {
+void failPlatform(PlatformFailure failure, int error) {
+    const std::string_view what = platformFailureText(failure);
     Console* console = activeConsole;
     activeConsole = nullptr;
     if (console != nullptr && console->pending > 0) consoleFlush(*console);
@@ -84,7 +85,7 @@ void failPlatform(std::string_view what, int error) {
     endRun(kExitPlatformFailure);
 }
 
-void failOutOfMemory() { failPlatform("не хватает памяти"_cp866, ENOMEM); }
+void failOutOfMemory() { failPlatform(PlatformFailure::OutOfMemory, ENOMEM); }
 
 // The page hands the options over as UTF-8 words already.
 void useCommandLineAsTyped(int& argc, char**& argv) {

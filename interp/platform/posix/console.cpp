@@ -92,7 +92,7 @@ void deviceWrite(Console& console, const char* data, std::size_t size) {
             _exit(kExitBrokenPipe);
         }
         console.pending = 0;
-        failPlatform("ошибка вывода на консоль"_cp866, n < 0 ? errno : EIO);
+        failPlatform(PlatformFailure::ConsoleWrite, n < 0 ? errno : EIO);
     }
 }
 
@@ -103,7 +103,7 @@ std::size_t deviceRead(Console& console, char* buffer, std::size_t capacity) {
         if (n >= 0) return static_cast<std::size_t>(n);
         // Interrupted, or non-blocking input not ready: wait again.
         if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
-        failPlatform("ошибка чтения с консоли"_cp866, errno);
+        failPlatform(PlatformFailure::ConsoleRead, errno);
     }
 }
 

@@ -135,7 +135,7 @@ struct sigaction previousFault {};
 void onFault(int signal, siginfo_t* info, void*) {
     const auto address = reinterpret_cast<std::uintptr_t>(info->si_addr);
     if (address < stackStart && stackStart - address <= stackReach) {
-        failPlatform("переполнение стека"_cp866, 0);
+        failPlatform(PlatformFailure::StackOverflow, 0);
     }
     sigaction(signal, &previousFault, nullptr);
 }
@@ -225,7 +225,8 @@ void endProcess(Console& console, int status) {
     std::exit(status);
 }
 
-void failPlatform(std::string_view what, int error) {
+void failPlatform(PlatformFailure failure, int error) {
+    const std::string_view what = platformFailureText(failure);
     Console* console = activeConsole;
     activeConsole = nullptr;
     if (console != nullptr && console->pending > 0) consoleFlush(*console);
@@ -239,7 +240,7 @@ void failPlatform(std::string_view what, int error) {
     _exit(kExitPlatformFailure);
 }
 
-void failOutOfMemory() { failPlatform("не хватает памяти"_cp866, ENOMEM); }
+void failOutOfMemory() { failPlatform(PlatformFailure::OutOfMemory, ENOMEM); }
 
 std::uint64_t clockSeed() {
     timespec ts{};

@@ -50,7 +50,7 @@ bool readProgramFile(const char* path, ProgramBytes& bytes) {
             close(fd);
             return false;
         }
-        failPlatform("ошибка чтения файла программы"_cp866, errno);
+        failPlatform(PlatformFailure::ProgramFileRead, errno);
     }
     close(fd);
     bytes.data = data;

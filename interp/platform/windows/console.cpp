@@ -81,7 +81,7 @@ void writeConsoleWide(Console& console, const char* data, std::size_t size, OnFa
                 if (onFailure == OnFailure::EndQuietly) return;
                 endDeviceWait();
                 console.pending = 0;
-                failPlatform("ошибка вывода на консоль"_cp866, static_cast<int>(error));
+                failPlatform(PlatformFailure::ConsoleWrite, static_cast<int>(error));
             }
             at += written;
             units -= written;
@@ -104,7 +104,7 @@ void writeFileBytes(Console& console, const char* data, std::size_t size, OnFail
             if (error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE || error == ERROR_PIPE_NOT_CONNECTED) {
                 exitRun(kExitBrokenPipe);
             }
-            failPlatform("ошибка вывода на консоль"_cp866, static_cast<int>(error));
+            failPlatform(PlatformFailure::ConsoleWrite, static_cast<int>(error));
         }
         data += written;
         size -= written;
@@ -128,7 +128,7 @@ std::size_t readConsoleWide(Console& console, char* buffer, std::size_t capacity
                 continue;
             }
             endDeviceWait();
-            failPlatform("ошибка чтения с консоли"_cp866, static_cast<int>(error));
+            failPlatform(PlatformFailure::ConsoleRead, static_cast<int>(error));
         }
         if (got == 0) {
             Sleep(kCutShortPauseMs);
@@ -155,7 +155,7 @@ std::size_t readFileBytes(char* buffer, std::size_t capacity) {
     // The writer of the pipe has gone: the input has ended.
     if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) return 0;
     endDeviceWait();
-    failPlatform("ошибка чтения с консоли"_cp866, static_cast<int>(error));
+    failPlatform(PlatformFailure::ConsoleRead, static_cast<int>(error));
 }
 
 void writeOut(Console& console, const char* data, std::size_t size, OnFailure onFailure) {

@@ -154,7 +154,7 @@ void stopTicking() {
     WaitForSingleObject(ticker, kFinalDeliveryMs);
 }
 
-DWORD WINAPI stackReportThread(LPVOID) { failPlatform("переполнение стека"_cp866, 0); }
+DWORD WINAPI stackReportThread(LPVOID) { failPlatform(PlatformFailure::StackOverflow, 0); }
 
 // A stack that runs out: the handler runs on the little that is left of it,
 // so the report is made on a thread of its own, which ends the process.
@@ -260,7 +260,8 @@ void endProcess(Console& console, int status) {
     std::exit(status);
 }
 
-void failPlatform(std::string_view what, int error) {
+void failPlatform(PlatformFailure failure, int error) {
+    const std::string_view what = platformFailureText(failure);
     Console* console = activeConsole;
     activeConsole = nullptr;
     if (console != nullptr && console->pending > 0) consoleFlush(*console);
@@ -282,7 +283,7 @@ void failPlatform(std::string_view what, int error) {
     exitRun(kExitPlatformFailure);
 }
 
-void failOutOfMemory() { failPlatform("не хватает памяти"_cp866, ERROR_NOT_ENOUGH_MEMORY); }
+void failOutOfMemory() { failPlatform(PlatformFailure::OutOfMemory, ERROR_NOT_ENOUGH_MEMORY); }
 
 // The wall clock moves in steps of about 15 ms on older Windows; the
 // performance counter and the process id tell runs within one step apart.

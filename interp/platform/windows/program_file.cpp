@@ -61,7 +61,7 @@ bool readProgramFile(const char* path, ProgramBytes& bytes) {
             0) {
             DWORD error = GetLastError();
             if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) break;
-            failPlatform("ошибка чтения файла программы"_cp866, static_cast<int>(error));
+            failPlatform(PlatformFailure::ProgramFileRead, static_cast<int>(error));
         }
         if (got == 0) break;
         size += got;
