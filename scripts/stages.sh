@@ -10,6 +10,12 @@ mkdir -p "$logs"
 summary=()
 tests_passed=0
 tests_failed=0
+# continue_totals: a run of stages after scripts/test (.ci/run) goes on
+# counting from the totals scripts/test ended with.
+continue_totals() {
+  [ -f "$logs/totals" ] && read -r tests_passed tests_failed <"$logs/totals"
+  return 0
+}
 
 # stage NAME COMMAND...: runs one stage with its output in build/logs/NAME.log
 # and records its summary line. The line is the stage's own last summary
@@ -69,7 +75,10 @@ finish() {  # finish STATUS: the summary of every stage run, then the end
   echo
   echo "== summary =="
   printf '%s\n' "${summary[@]}"
-  echo "tests: $tests_passed passed, $tests_failed failed"
+  if [ $((tests_passed + tests_failed)) -gt 0 ]; then
+    echo "tests: $tests_passed passed, $tests_failed failed"
+  fi
+  echo "$tests_passed $tests_failed" >"$logs/totals"
   if [ "$1" -eq 0 ]; then
     echo "All tests passed."
   else
