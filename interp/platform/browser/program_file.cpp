@@ -34,10 +34,4 @@ bool readProgramFile(const char* path, ProgramBytes& bytes) {
     return true;
 }
 
-void releaseProgramBytes(ProgramBytes& bytes) {
-    std::free(bytes.data);
-    bytes.data = nullptr;
-    bytes.size = 0;
-}
-
 }  // namespace kel
