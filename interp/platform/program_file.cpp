@@ -1,8 +1,10 @@
-// The program file's bytes, the same on every platform: each layer reads
-// them into memory from malloc, and this gives them back.
+// The program file's bytes, the same on every platform: the buffer each
+// layer reads them into, and giving it back.
 #include "platform/program_file.h"
 
 #include <cstdlib>
+
+#include "platform/process.h"
 
 namespace kel {
 
@@ -10,6 +12,19 @@ void releaseProgramBytes(ProgramBytes& bytes) {
     std::free(bytes.data);
     bytes.data = nullptr;
     bytes.size = 0;
+}
+
+std::size_t programBytesRoom(ProgramBytes& bytes, std::size_t& capacity) {
+    if (bytes.data == nullptr) {
+        bytes.data = static_cast<char*>(std::malloc(capacity));
+        if (bytes.data == nullptr) failOutOfMemory();
+    } else if (bytes.size == capacity) {
+        capacity *= 2;
+        char* grown = static_cast<char*>(std::realloc(bytes.data, capacity));
+        if (grown == nullptr) failOutOfMemory();
+        bytes.data = grown;
+    }
+    return capacity - bytes.size;
 }
 
 }  // namespace kel

@@ -16,4 +16,10 @@ struct ProgramBytes {
 bool readProgramFile(const char* path, ProgramBytes& bytes);
 void releaseProgramBytes(ProgramBytes& bytes);
 
+// For the platform layers' readers: the free room behind bytes.size, at
+// least one byte. The buffer is taken with `capacity` bytes (the file's size
+// and one more, when the layer knows it) and doubled whenever it is full.
+// Memory that runs out is a platform failure.
+std::size_t programBytesRoom(ProgramBytes& bytes, std::size_t& capacity);
+
 }  // namespace kel

@@ -28,33 +28,24 @@ bool readProgramFile(const char* path, ProgramBytes& bytes) {
     std::size_t capacity = S_ISREG(info.st_mode) && info.st_size > 0
                                ? static_cast<std::size_t>(info.st_size) + 1
                                : 4096;
-    char* data = static_cast<char*>(std::malloc(capacity));
-    if (data == nullptr) failOutOfMemory();
-    std::size_t size = 0;
+    bytes = ProgramBytes{};
     for (;;) {
-        if (size == capacity) {
-            capacity *= 2;
-            char* grown = static_cast<char*>(std::realloc(data, capacity));
-            if (grown == nullptr) failOutOfMemory();
-            data = grown;
-        }
-        ssize_t n = read(fd, data + size, capacity - size);
+        std::size_t room = programBytesRoom(bytes, capacity);
+        ssize_t n = read(fd, bytes.data + bytes.size, room);
         if (n > 0) {
-            size += static_cast<std::size_t>(n);
+            bytes.size += static_cast<std::size_t>(n);
             continue;
         }
         if (n == 0) break;
         if (errno == EINTR) continue;
-        if (size == 0 && errno == EISDIR) {
-            std::free(data);
+        if (bytes.size == 0 && errno == EISDIR) {
+            releaseProgramBytes(bytes);
             close(fd);
             return false;
         }
         failPlatform(PlatformFailure::ProgramFileRead, errno);
     }
     close(fd);
-    bytes.data = data;
-    bytes.size = size;
     return true;
 }
 

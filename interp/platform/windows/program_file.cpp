@@ -45,30 +45,20 @@ bool readProgramFile(const char* path, ProgramBytes& bytes) {
                                    fileSize.QuadPart > 0
                                ? static_cast<std::size_t>(fileSize.QuadPart) + 1
                                : 4096;
-    char* data = static_cast<char*>(std::malloc(capacity));
-    if (data == nullptr) failOutOfMemory();
-    std::size_t size = 0;
+    bytes = ProgramBytes{};
     for (;;) {
-        if (size == capacity) {
-            capacity *= 2;
-            char* grown = static_cast<char*>(std::realloc(data, capacity));
-            if (grown == nullptr) failOutOfMemory();
-            data = grown;
-        }
-        std::size_t room = capacity - size;
+        std::size_t room = programBytesRoom(bytes, capacity);
         DWORD got = 0;
-        if (ReadFile(file, data + size, room < (1u << 30) ? static_cast<DWORD>(room) : (1u << 30), &got, nullptr) ==
-            0) {
+        if (ReadFile(file, bytes.data + bytes.size, room < (1u << 30) ? static_cast<DWORD>(room) : (1u << 30), &got,
+                     nullptr) == 0) {
             DWORD error = GetLastError();
             if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) break;
             failPlatform(PlatformFailure::ProgramFileRead, static_cast<int>(error));
         }
         if (got == 0) break;
-        size += got;
+        bytes.size += got;
     }
     CloseHandle(file);
-    bytes.data = data;
-    bytes.size = size;
     return true;
 }
 
