@@ -70,6 +70,7 @@ void pushControl(Interp& in, ControlKind kind) {
     frame->kind = kind;
     frame->headerLine = in.lineNo;
     frame->endLine = 0;
+    frame->counted = nullptr;
     frame->next = in.controlTop;
     in.controlTop = frame;
 }
@@ -91,7 +92,7 @@ void popControl(Interp& in, ControlKind kind) {
 // only the count of openers and closers decides where the block ends. A skip
 // from a line it has begun on before lands where that one did, without
 // reading the lines again.
-void skipBlock(Interp& in, bool ifBlock, bool stopAtElse, SkipEnd& end) {
+void skipBlockWhole(Interp& in, bool ifBlock, bool stopAtElse, SkipEnd& end) {
     ControlFrame* frame = in.controlTop;
     if (frame == nullptr) {
         reportError(in, Message::EndWithoutStart);

@@ -17,10 +17,20 @@ enum class ControlKind : std::uint8_t {
     WhileLoop = 4,
 };
 
+struct CountedLoopForm;
+struct ConditionForm;
+
 struct ControlFrame {
     ControlKind kind;
     std::uint32_t headerLine;
     std::uint32_t endLine;  // the loop's "кцикл" line once it has run, else 0
+    // A loop's own form, kept with its frame when forms are kept, so that
+    // its "кцикл" runs the header again without looking the line up; null
+    // otherwise.
+    union {
+        CountedLoopForm* counted;       // CountedLoop
+        const ConditionForm* condition;  // WhileLoop
+    };
     ControlFrame* next;
 };
 
@@ -52,7 +62,22 @@ struct SkipEnd {
 // (ifBlock) or "кцикл", or with stopAtElse an "иначе" of the same level.
 // A loop whose "кцикл" has run ends there. The skips of one line are all of
 // one kind, so `end` keeps where they end.
-void skipBlock(Interp& in, bool ifBlock, bool stopAtElse, SkipEnd& end);
+void skipBlockWhole(Interp& in, bool ifBlock, bool stopAtElse, SkipEnd& end);
+// A block just entered (whose loop has not run to its "кцикл") that was
+// skipped before lands where it did.
+inline void skipBlock(Interp& in, bool ifBlock, bool stopAtElse, SkipEnd& end) {
+    ControlFrame* frame = in.controlTop;
+    if (frame != nullptr && frame->endLine == 0 && end.to != 0) {
+        in.lineNo = end.to;
+        if (!end.atElse) {
+            in.controlTop = frame->next;
+            frame->next = in.spareFrames;
+            in.spareFrames = frame;
+        }
+        return;
+    }
+    skipBlockWhole(in, ifBlock, stopAtElse, end);
+}
 
 // Frees the control stack and the spare frames and marks.
 void releaseControl(Interp& in);

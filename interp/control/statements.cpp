@@ -81,7 +81,10 @@ void elseStatement(Interp& in, SkipEnd& skip) { skipBlock(in, true, false, skip)
 void endIfStatement(Interp& in) { popControl(in, ControlKind::IfBlock); }
 
 void whileStatement(Interp& in, const ConditionForm& form, bool reentry, SkipEnd& skip) {
-    if (!reentry) pushControl(in, ControlKind::WhileLoop);
+    if (!reentry) {
+        pushControl(in, ControlKind::WhileLoop);
+        if (!in.freshAnalysis) in.controlTop->condition = &form;
+    }
     Number condition = evalNumber(in, *form.condition);
     if (in.errorRaised) return;
     if (!isTrue(condition)) skipBlock(in, false, false, skip);
@@ -110,6 +113,7 @@ bool pastLimit(Number value, Number limit, Number step) { return step > Number(0
     if (in.errorRaised) return;
     if (!reentry) {
         pushControl(in, ControlKind::CountedLoop);
+        if (!in.freshAnalysis) in.controlTop->counted = &form;
         Number first = evalNumber(in, *form.start);
         if (in.errorRaised) return;
         std::int32_t index = classify(in, form.target);
@@ -182,13 +186,26 @@ bool endLoopStatement(Interp& in) {
         return false;
     }
     frame->endLine = in.lineNo;
+    // The header runs again as a re-entry; when the loop ends, its skip sets
+    // lineNo back to this line. With the loop's form in its frame, the
+    // header's form is not looked up: the re-entry runs here. (A loop whose
+    // "кцикл" has run ends at that "кцикл", so the skip's end its line keeps
+    // is not needed.)
     switch (frame->kind) {
-        case ControlKind::WhileLoop:
-        case ControlKind::CountedLoop:
-            // The header runs again as a re-entry; when the loop ends, its
-            // skip sets lineNo back to this line.
+        case ControlKind::WhileLoop: {
             in.lineNo = frame->headerLine;
-            return true;
+            if (frame->condition == nullptr) return true;
+            SkipEnd unused{};
+            whileStatement(in, *frame->condition, true, unused);
+            return false;
+        }
+        case ControlKind::CountedLoop: {
+            in.lineNo = frame->headerLine;
+            if (frame->counted == nullptr) return true;
+            SkipEnd unused{};
+            countedLoopStatement(in, *frame->counted, true, unused);
+            return false;
+        }
         case ControlKind::PlainLoop:
             in.lineNo = frame->headerLine;
             return false;

@@ -52,7 +52,9 @@ void endIfStatement(Interp& in);
 void whileStatement(Interp& in, const ConditionForm& form, bool reentry, SkipEnd& skip);
 void plainLoopStatement(Interp& in);
 void countedLoopStatement(Interp& in, CountedLoopForm& form, bool reentry, SkipEnd& skip);
-// True when the loop's header is to run again (lineNo then is its line).
+// True when the loop's header is to run again by its line's form (lineNo
+// then is its line): when the loop's frame does not keep the loop's form,
+// which otherwise runs again here.
 bool endLoopStatement(Interp& in);
 void exitWhenStatement(Interp& in, const ConditionForm& form, SkipEnd& skip);
 

@@ -84,16 +84,27 @@ void keepForm(Interp& in, std::uint32_t n, std::string_view text, LineForm* form
         }
     }
     std::uint32_t*& page = in.formPages[n >> kFormPageBits];
-    if (page == nullptr) page = zeroedArray<std::uint32_t>(kFormPageMask + 1);
+    if (page == in.emptyFormPage) page = zeroedArray<std::uint32_t>(kFormPageMask + 1);
     page[n & kFormPageMask] = number;
 }
 
-void startForms(Interp& in) { in.formPages = zeroedArray<std::uint32_t*>((in.lineCount >> kFormPageBits) + 1); }
+void startForms(Interp& in) {
+    const std::uint32_t pages = (in.lineCount >> kFormPageBits) + 1;
+    in.formPages = zeroedArray<std::uint32_t*>(pages);
+    in.emptyFormPage = zeroedArray<std::uint32_t>(kFormPageMask + 1);
+    for (std::uint32_t i = 0; i < pages; ++i) in.formPages[i] = in.emptyFormPage;
+    in.formCapacity = 64;
+    in.formList = zeroedArray<LineForm*>(in.formCapacity);  // number 0: none
+}
 
 void releaseForms(Interp& in) {
     if (in.formPages != nullptr) {
-        for (std::uint32_t i = 0; i <= (in.lineCount >> kFormPageBits); ++i) std::free(in.formPages[i]);
+        for (std::uint32_t i = 0; i <= (in.lineCount >> kFormPageBits); ++i) {
+            if (in.formPages[i] != in.emptyFormPage) std::free(in.formPages[i]);
+        }
     }
+    std::free(in.emptyFormPage);
+    in.emptyFormPage = nullptr;
     std::free(in.formPages);
     std::free(in.formList);
     std::free(in.formSlots);

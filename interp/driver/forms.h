@@ -15,12 +15,11 @@ namespace kel {
 inline constexpr unsigned kFormPageBits = 8;
 inline constexpr std::uint32_t kFormPageMask = (1u << kFormPageBits) - 1;
 
-// The form kept for line n, or nullptr before its first run.
+// The form kept for line n, or nullptr before its first run. A page none of
+// whose lines has run is the one shared page of zeros, and form number 0 is
+// nullptr, so the lookup has a single test.
 inline LineForm* keptForm(const Interp& in, std::uint32_t n) {
-    const std::uint32_t* page = in.formPages[n >> kFormPageBits];
-    if (page == nullptr) return nullptr;
-    std::uint32_t number = page[n & kFormPageMask];
-    return number == 0 ? nullptr : in.formList[number];
+    return in.formList[in.formPages[n >> kFormPageBits][n & kFormPageMask]];
 }
 
 // The form another line of this text shares, or nullptr.

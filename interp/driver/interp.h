@@ -81,6 +81,7 @@ struct Interp {
     // freshAnalysis none is kept: each run of a line builds its form in
     // `scratchForms`, emptied after every line.
     std::uint32_t** formPages = nullptr;  // the form numbers of 256 lines each
+    std::uint32_t* emptyFormPage = nullptr;  // every page none of whose lines has run
     LineForm** formList = nullptr;        // by number, from 1
     std::uint32_t formCount = 0;
     std::uint32_t formCapacity = 0;

@@ -413,6 +413,29 @@ bool assignsVariable(const AssignForm& form) {
            form.store.index == nullptr;
 }
 
+// An assignment to a numeric element whose two classifications evaluate one
+// index form and report nothing.
+bool assignsElement(const AssignForm& form) {
+    return !form.target.reports && !form.string && !form.store.reports && form.target.index != nullptr &&
+           form.target.index == form.store.index && form.store.kind == ExprKind::NumericElement;
+}
+
+// Once its index is read in place (a written number, a variable found), both
+// evaluations of the index read the same value, since evaluating the value
+// stores nothing: the index is read once.
+[[gnu::noinline]] void runElementAssignment(Interp& in, LineForm& line, bool) {
+    AssignForm& form = *line.assign;
+    const Number* index = form.store.index->direct;
+    if (index == nullptr) {
+        runAssignment(in, line, false);
+        return;
+    }
+    const std::int32_t element = truncateNumber(*index);
+    Number value = evalNumber(in, *form.number);
+    if (in.errorRaised) return;
+    storeNumber(in, ExprKind::NumericElement, form.where, element, value);
+}
+
 void runNothing(Interp&, LineForm&, bool) {}
 
 // The statements by step, in the order of LineStep.
@@ -426,6 +449,7 @@ LineForm* buildLine(FormArena& arena, std::string_view line) {
     LineForm* form = buildStatement(arena, line);
     form->run = kRunners[static_cast<std::size_t>(form->step)];
     if (form->step == LineStep::Assign && assignsVariable(*form->assign)) form->run = runVariableAssignment;
+    if (form->step == LineStep::Assign && assignsElement(*form->assign)) form->run = runElementAssignment;
     return form;
 }
 

@@ -223,9 +223,12 @@ void buildOperator(FormBuilder& b, NumForm& form, std::string_view text, const E
 // The operands of an operator, each evaluated in turn after the left
 // operand's classification; false after a report.
 [[gnu::always_inline]] inline bool operands(Interp& in, NumForm& form, Number& l, Number& r) {
-    if (form.lead != nullptr) {
+    if (form.lead != nullptr) [[unlikely]] {
         classify(in, *form.lead);
         if (in.errorRaised) return false;
+        // An index read in place (a written number, a variable found, which
+        // stays so) makes the classification a read that changes nothing.
+        if (form.lead->index->direct != nullptr) form.lead = nullptr;
     }
     l = evalNumber(in, *form.left);
     if (in.errorRaised) return false;
