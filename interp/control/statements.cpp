@@ -94,9 +94,11 @@ void plainLoopStatement(Interp& in) { pushControl(in, ControlKind::PlainLoop); }
 
 namespace {
 
+constexpr Number kUnitStep{1.0};  // the step of a loop without "шаг"
+
 // The step's value, 1 without one; after a report it is meaningless.
 Number loopStep(Interp& in, CountedLoopForm& form) {
-    if (form.step == nullptr) return Number(1.0);
+    if (form.step == nullptr) return kUnitStep;
     return evalNumber(in, *form.step);
 }
 
@@ -155,17 +157,20 @@ bool pastLimit(Number value, Number limit, Number step) { return step > Number(0
     if (pastLimit(value, limit, step)) skipBlock(in, false, false, skip);
 }
 
-}  // namespace
+// The end test of a re-entry whose variable has been advanced in place,
+// against a limit that is evaluated.
+[[gnu::noinline]] void testComputedLimit(Interp& in, CountedLoopForm& form, Number advanced, Number step,
+                                         SkipEnd& skip) {
+    Number limit = evalNumber(in, *form.limit);
+    if (in.errorRaised) return;
+    if (pastLimit(advanced, limit, step)) skipBlock(in, false, false, skip);
+}
 
-void countedLoopStatement(Interp& in, CountedLoopForm& form, bool reentry, SkipEnd& skip) {
-    if (!reentry || !form.inPlace) {
-        enterOrAdvance(in, form, reentry, skip);
-        return;
-    }
-    // A variable whose record both forms have found: read, advanced and
-    // stored in place; reading it again gives what was stored, since no
-    // evaluation of the limit stores anything, so the limit is evaluated
-    // alone, in both editions' order.
+// A re-entry whose variable both forms have found: it is read, advanced
+// and stored in place; reading it again gives what was stored, since no
+// evaluation of the limit stores anything, so the limit is evaluated alone,
+// in both editions' order.
+[[gnu::noinline]] void advanceInPlace(Interp& in, CountedLoopForm& form, SkipEnd& skip) {
     Number step = loopStep(in, form);
     if (in.errorRaised) return;
     Number advanced = form.variable->var->value + step;
@@ -174,9 +179,36 @@ void countedLoopStatement(Interp& in, CountedLoopForm& form, bool reentry, SkipE
         return;
     }
     storeNumber(in, ExprKind::NumericValue, form.store, 0, advanced);
-    Number limit = evalNumber(in, *form.limit);
-    if (in.errorRaised) return;
-    if (pastLimit(advanced, limit, step)) skipBlock(in, false, false, skip);
+    testComputedLimit(in, form, advanced, step, skip);
+}
+
+}  // namespace
+
+void countedLoopStatement(Interp& in, CountedLoopForm& form, bool reentry, SkipEnd& skip) {
+    if (!reentry || !form.inPlace) {
+        enterOrAdvance(in, form, reentry, skip);
+        return;
+    }
+    // With a step and a limit read in place (none, a written number, a
+    // variable found) and an advanced value that is a Number as it stands,
+    // the re-entry reads, adds, stores and compares, and calls nothing but
+    // the skip at the loop's end. Anything else takes the whole way, which
+    // reads them again (reading them in place changes nothing).
+    const Number* step = form.step == nullptr ? &kUnitStep : form.step->direct;
+    if (step != nullptr) [[likely]] {
+        const double advanced = form.variable->var->value.value + step->value;
+        if (numberRounding::isNumber(advanced)) [[likely]] {
+            form.variable->var->value = Number(advanced);
+            const Number* limit = form.limit->direct;
+            if (limit == nullptr) {
+                testComputedLimit(in, form, Number(advanced), *step, skip);
+                return;
+            }
+            if (pastLimit(Number(advanced), *limit, *step)) skipBlock(in, false, false, skip);
+            return;
+        }
+    }
+    advanceInPlace(in, form, skip);
 }
 
 bool endLoopStatement(Interp& in) {

@@ -236,23 +236,51 @@ void buildOperator(FormBuilder& b, NumForm& form, std::string_view text, const E
     return !in.errorRaised;
 }
 
-[[gnu::noinline]] Number evalSum(Interp& in, NumForm& form) {
-    Number l, r;
-    if (!operands(in, form, l, r)) return {};
-    return checked(in, l + r);
+// The operands of an operator when both are read in place (written
+// numbers, variables found): nothing to classify, evaluate or report.
+[[gnu::always_inline]] inline bool directOperands(const NumForm& form, const Number*& l, const Number*& r) {
+    l = form.left->direct;
+    r = form.right->direct;
+    return l != nullptr && r != nullptr && form.lead == nullptr;
 }
 
-[[gnu::noinline]] Number evalDifference(Interp& in, NumForm& form) {
+// + - * as steps. The common case, operands read in place whose nearest
+// double is a Number, is a leaf that calls nothing, so it needs no frame;
+// the rest is the whole way, a call of its own.
+struct SumOp {
+    static double nearest(Number l, Number r) { return l.value + r.value; }
+    static Number exact(Number l, Number r) { return l + r; }
+};
+struct DifferenceOp {
+    static double nearest(Number l, Number r) { return l.value - r.value; }
+    static Number exact(Number l, Number r) { return l - r; }
+};
+struct ProductOp {
+    static double nearest(Number l, Number r) { return l.value * r.value; }
+    static Number exact(Number l, Number r) { return l * r; }
+};
+
+template <typename Op>
+[[gnu::noinline]] Number evalArithmeticWhole(Interp& in, NumForm& form) {
     Number l, r;
     if (!operands(in, form, l, r)) return {};
-    return checked(in, l - r);
+    return checked(in, Op::exact(l, r));
 }
 
-[[gnu::noinline]] Number evalProduct(Interp& in, NumForm& form) {
-    Number l, r;
-    if (!operands(in, form, l, r)) return {};
-    return checked(in, l * r);
+template <typename Op>
+[[gnu::noinline]] Number evalArithmeticOf(Interp& in, NumForm& form) {
+    const Number* l;
+    const Number* r;
+    if (directOperands(form, l, r)) [[likely]] {
+        const double nearest = Op::nearest(*l, *r);
+        if (numberRounding::isNumber(nearest)) [[likely]] return Number(nearest);
+    }
+    return evalArithmeticWhole<Op>(in, form);
 }
+
+constexpr auto evalSum = evalArithmeticOf<SumOp>;
+constexpr auto evalDifference = evalArithmeticOf<DifferenceOp>;
+constexpr auto evalProduct = evalArithmeticOf<ProductOp>;
 
 [[gnu::noinline]] Number evalComparison(Interp& in, NumForm& form) {
     Number l, r;
@@ -262,10 +290,18 @@ void buildOperator(FormBuilder& b, NumForm& form, std::string_view text, const E
 
 // The same for one comparison, chosen when the form is built.
 template <Operator op>
-[[gnu::noinline]] Number evalComparisonOf(Interp& in, NumForm& form) {
+[[gnu::noinline]] Number evalComparisonWhole(Interp& in, NumForm& form) {
     Number l, r;
     if (!operands(in, form, l, r)) return {};
     return Number(compare(op, l, r) ? 1.0 : 0.0);
+}
+
+template <Operator op>
+[[gnu::noinline]] Number evalComparisonOf(Interp& in, NumForm& form) {
+    const Number* l;
+    const Number* r;
+    if (directOperands(form, l, r)) [[likely]] return Number(compare(op, *l, *r) ? 1.0 : 0.0);
+    return evalComparisonWhole<op>(in, form);
 }
 
 [[gnu::noinline]] Number evalArithmetic(Interp& in, NumForm& form) {
@@ -320,7 +356,7 @@ template <Operator op>
     return Number((form.conjunction ? (l && r) : (l || r)) ? 1.0 : 0.0);
 }
 
-[[gnu::noinline]] Number evalElement(Interp& in, NumForm& form) {
+[[gnu::noinline]] Number evalElementWhole(Interp& in, NumForm& form) {
     Number argument = evalNumber(in, *form.left);
     if (in.errorRaised) return {};
     const NumArray* array = keptArray(in, form.array, form.declarations, form.name);
@@ -334,6 +370,19 @@ template <Operator op>
         return {};
     }
     return array->elements[index - array->low];
+}
+
+// An index read in place and an array kept give the element without a call;
+// anything else takes the whole way, which reads the index again (reading
+// it in place changes nothing).
+[[gnu::noinline]] Number evalElement(Interp& in, NumForm& form) {
+    const Number* argument = form.left->direct;
+    const NumArray* array = form.array;
+    if (argument != nullptr && array != nullptr && form.declarations == in.arrayDeclarations) [[likely]] {
+        std::int32_t index = truncateNumber(*argument);
+        if (holdsIndex(*array, index)) [[likely]] return array->elements[index - array->low];
+    }
+    return evalElementWhole(in, form);
 }
 
 }  // namespace
