@@ -46,6 +46,9 @@ inline constexpr FunctionName functionNames[] = {
     {"int", Function::Int}, {"sqr", Function::Sqr}, {"ln", Function::Ln},   {"exp", Function::Exp},
     {"rnd", Function::Rnd},
 };
+// The one function whose evaluation changes something (the random source):
+// a text without this name draws nothing.
+inline constexpr std::string_view kRandomName = "rnd";
 
 // The string functions, told apart by their first letter.
 inline constexpr std::string_view kLengthName = "длина"_cp866;

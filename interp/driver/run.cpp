@@ -56,6 +56,10 @@ struct AssignForm {
     StrForm* text;
     ClassForm store;
     StoreTarget where;
+    // The target's text draws no random number, so that the index evaluated
+    // again to be stored into gives what its classification gave and does
+    // nothing more (the value's evaluation stores nothing).
+    bool indexOnce;
 };
 
 }  // namespace
@@ -278,6 +282,7 @@ LineForm* buildCall(FormBuilder& b, LineForm* form, std::string_view name, std::
 }
 
 LineForm* buildAssignment(FormBuilder& b, LineForm* form, std::string_view target, std::string_view value) {
+    const std::string_view assignedText = target;
     form->step = LineStep::Assign;
     auto* assign = arenaNew<AssignForm>(b.arena);
     form->assign = assign;
@@ -307,6 +312,7 @@ LineForm* buildAssignment(FormBuilder& b, LineForm* form, std::string_view targe
     }
     assign->store = analysed ? buildClassificationOf(b, target, analysis, true) : buildClassification(b, target, true);
     assign->where = storeTarget(assign->store.text);
+    assign->indexOnce = assignedText.find(kRandomName) == std::string_view::npos;
     return form;
 }
 
@@ -420,17 +426,22 @@ bool assignsElement(const AssignForm& form) {
            form.target.index == form.store.index && form.store.kind == ExprKind::NumericElement;
 }
 
-// Once its index is read in place (a written number, a variable found), both
-// evaluations of the index read the same value, since evaluating the value
-// stores nothing: the index is read once.
+// When its index is read in place (a written number, a variable found) or
+// draws no random number, both evaluations of the index give the same value
+// and the second does nothing more, since evaluating the value stores
+// nothing: the index is evaluated once.
 [[gnu::noinline]] void runElementAssignment(Interp& in, LineForm& line, bool) {
     AssignForm& form = *line.assign;
-    const Number* index = form.store.index->direct;
-    if (index == nullptr) {
+    std::int32_t element;
+    if (const Number* index = form.store.index->direct) {
+        element = truncateNumber(*index);
+    } else if (form.indexOnce) {
+        element = indexValue(in, *form.store.index);
+        if (in.errorRaised) return;
+    } else {
         runAssignment(in, line, false);
         return;
     }
-    const std::int32_t element = truncateNumber(*index);
     Number value = evalNumber(in, *form.number);
     if (in.errorRaised) return;
     storeNumber(in, ExprKind::NumericElement, form.where, element, value);

@@ -358,8 +358,7 @@ Number numberRounding::roundProduct(Number a, Number b, double product) {
     });
 }
 
-Number operator/(Number a, Number b) {
-    double quotient = a.value / b.value;
+Number numberRounding::roundQuotient(Number a, Number b, double quotient) {
     return roundToNumber(quotient, [&] {
         // |a / b| >= |quotient| exactly when |a| >= |quotient| * |b|.
         DoubleParts pa = partsOf(a.value), pb = partsOf(b.value), pq = partsOf(quotient);

@@ -42,8 +42,8 @@ constexpr Number operator-(Number x) { return Number(x.value == 0.0 ? 0.0 : -x.v
 // Number (its last 13 significand bits zero, its magnitude within the range),
 // the exact result rounds to it, since every Number and every midpoint
 // between two Numbers is a double; the whole rounding runs only otherwise.
-// Sums of whole numbers below 2^40 and products below 2^40 are all of the
-// first kind.
+// Sums of whole numbers below 2^40, products below 2^40 and exact quotients
+// such as x/2 of a whole x are all of the first kind.
 namespace numberRounding {
 // The bits of a double, by memcpy rather than std::bit_cast, which the libc++
 // of some toolchains (emscripten's among them) lacks; compilers make both one
@@ -63,6 +63,7 @@ inline bool isNumber(double p) {
 }
 Number roundSum(Number a, Number b, double sum);
 Number roundProduct(Number a, Number b, double product);
+Number roundQuotient(Number a, Number b, double quotient);
 inline constexpr std::uint64_t kInfinityBits = std::uint64_t{0x7ff} << 52;
 }  // namespace numberRounding
 
@@ -84,7 +85,12 @@ inline Number operator*(Number a, Number b) {
     if (numberRounding::isNumber(product)) [[likely]] return Number(product);
     return numberRounding::roundProduct(a, b, product);
 }
-Number operator/(Number a, Number b);  // b is not 0: callers report division by zero
+// b is not 0: callers report division by zero.
+inline Number operator/(Number a, Number b) {
+    double quotient = a.value / b.value;
+    if (numberRounding::isNumber(quotient)) [[likely]] return Number(quotient);
+    return numberRounding::roundQuotient(a, b, quotient);
+}
 
 // Standard functions, computed in higher precision and rounded once.
 Number sinNumber(Number x);

@@ -304,7 +304,7 @@ template <Operator op>
     return evalComparisonWhole<op>(in, form);
 }
 
-[[gnu::noinline]] Number evalArithmetic(Interp& in, NumForm& form) {
+[[gnu::noinline]] Number evalQuotientOrPower(Interp& in, NumForm& form) {
     Number l, r;
     if (!operands(in, form, l, r)) return {};
     switch (form.op) {
@@ -317,6 +317,18 @@ template <Operator op>
         case Operator::Power: return power(in, l, r);
         default: return {};
     }
+}
+
+// "/" of operands read in place, a divisor not 0 and a quotient that is a
+// Number as it stands: a leaf, as + - * are.
+[[gnu::noinline]] Number evalArithmetic(Interp& in, NumForm& form) {
+    const Number* l;
+    const Number* r;
+    if (form.op == Operator::Divide && directOperands(form, l, r) && *r != Number(0)) [[likely]] {
+        const double quotient = l->value / r->value;
+        if (numberRounding::isNumber(quotient)) [[likely]] return Number(quotient);
+    }
+    return evalQuotientOrPower(in, form);
 }
 
 [[gnu::noinline]] Number evalStringComparison(Interp& in, NumForm& form) {
@@ -356,9 +368,9 @@ template <Operator op>
     return Number((form.conjunction ? (l && r) : (l || r)) ? 1.0 : 0.0);
 }
 
-[[gnu::noinline]] Number evalElementWhole(Interp& in, NumForm& form) {
-    Number argument = evalNumber(in, *form.left);
-    if (in.errorRaised) return {};
+// The element at an evaluated index: the array looked up (a kept one
+// again when an array has been declared since), the index checked.
+[[gnu::noinline]] Number elementAt(Interp& in, NumForm& form, Number argument) {
     const NumArray* array = keptArray(in, form.array, form.declarations, form.name);
     if (array == nullptr) {
         reportError(in, Message::ArrayNotFound, form.name);
@@ -372,17 +384,23 @@ template <Operator op>
     return array->elements[index - array->low];
 }
 
-// An index read in place and an array kept give the element without a call;
-// anything else takes the whole way, which reads the index again (reading
-// it in place changes nothing).
+// The index is evaluated (read in place when it can be), then a kept array
+// that holds it gives the element at once.
 [[gnu::noinline]] Number evalElement(Interp& in, NumForm& form) {
-    const Number* argument = form.left->direct;
+    NumForm& indexForm = *form.left;
+    Number argument;
+    if (indexForm.direct != nullptr) [[likely]] {
+        argument = *indexForm.direct;
+    } else {
+        argument = indexForm.compute(in, indexForm);
+        if (in.errorRaised) return {};
+    }
     const NumArray* array = form.array;
-    if (argument != nullptr && array != nullptr && form.declarations == in.arrayDeclarations) [[likely]] {
-        std::int32_t index = truncateNumber(*argument);
+    if (array != nullptr && form.declarations == in.arrayDeclarations) [[likely]] {
+        std::int32_t index = truncateNumber(argument);
         if (holdsIndex(*array, index)) [[likely]] return array->elements[index - array->low];
     }
-    return evalElementWhole(in, form);
+    return elementAt(in, form, argument);
 }
 
 }  // namespace
