@@ -390,6 +390,16 @@ void runLine(Interp& in, LineForm& form, bool reentry);
     classify(in, form.target);
     if (in.errorRaised) return;
     if (form.string) {
+        // "s$:=s$+...": the rest is appended to the variable in place, as
+        // storing the whole value would leave it (the first 255 characters).
+        if (form.store.kind == ExprKind::StringValue && !form.store.reports && form.store.index == nullptr &&
+            form.where.strVar != nullptr && leadingVariable(*form.text) == form.where.strVar) {
+            StringValue rest;
+            evalStringAfterLead(in, *form.text, rest);
+            if (in.errorRaised) return;
+            form.where.strVar->value.append(rest.view());
+            return;
+        }
         StringValue value;
         evalString(in, *form.text, value);
         if (in.errorRaised) return;

@@ -74,7 +74,13 @@ struct ShortText {
     }
     void assign(std::string_view text) {
         std::size_t n = text.size() < Capacity ? text.size() : Capacity;
-        copyShort(chars, text.data(), n);  // a text taken from itself lies at or behind chars
+        // A text taken from itself lies at or behind chars; a long one is
+        // moved by the C library's block move.
+        if (n > kLineMax) {
+            std::memmove(chars, text.data(), n);
+        } else {
+            copyShort(chars, text.data(), n);
+        }
         length = static_cast<std::uint8_t>(n);
     }
     void append(std::string_view text) {

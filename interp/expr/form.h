@@ -86,6 +86,14 @@ Number computeNumber(Interp& in, NumForm& form);  // the whole way, by its step
 // The value of a string expression (quoted texts, string variables and
 // elements, "подстр" calls, joined by "+"), at most 255 characters.
 void evalString(Interp& in, StrForm& form, StringValue& result);
+// For a string expression that begins with one string variable found before
+// whose classification evaluates nothing ("s$+..."), that variable's record,
+// else nullptr; and the value of the items after it, evaluated as evalString
+// evaluates them. The first item's reading changes nothing and no later
+// item can change the variable, so its value followed by the rest is the
+// expression's value.
+const StrVar* leadingVariable(const StrForm& form);
+void evalStringAfterLead(Interp& in, StrForm& form, StringValue& rest);
 
 // How a numeric form computes its value.
 enum class NumStep : std::uint8_t {

@@ -310,40 +310,60 @@ StrForm* buildString(FormBuilder& b, std::string_view text) {
     return form;
 }
 
-void evalString(Interp& in, StrForm& form, StringValue& result) {
-    if (form.empty) {
-        reportError(in, Message::SyntaxError);
-        return;
-    }
-    result.clear();
-    for (StrItem* next = form.items; next != nullptr; next = next->next) {
-        StrItem& item = *next;
-        std::int32_t index = classify(in, item.classification);
+namespace {
+
+// The items from `item` on, appended to what result holds.
+void appendItems(Interp& in, StrItem* item, StringValue& result) {
+    for (; item != nullptr; item = item->next) {
+        std::int32_t index = classify(in, item->classification);
         if (in.errorRaised) return;
-        switch (item.step) {
-            case ItemStep::Report: reportError(in, item.report); return;
-            case ItemStep::Quoted: result.append(item.text); break;
+        switch (item->step) {
+            case ItemStep::Report: reportError(in, item->report); return;
+            case ItemStep::Quoted: result.append(item->text); break;
             case ItemStep::Substring: {
                 ArgValues args;
-                evalArguments(in, *item.args, args);
+                evalArguments(in, *item->args, args);
                 if (in.errorRaised) return;
                 result.append(substring(args.strings[0], args.numbers[0], args.numbers[1]));
                 break;
             }
             case ItemStep::Element: {
-                std::string_view value = elementValue(in, item, index);
+                std::string_view value = elementValue(in, *item, index);
                 if (in.errorRaised) return;
                 result.append(value);
                 break;
             }
             case ItemStep::Variable: {
-                const StrVar* var = stringVariable(in, item);
+                const StrVar* var = stringVariable(in, *item);
                 if (var == nullptr) return;
                 result.append(var->value.view());
                 break;
             }
         }
     }
+}
+
+}  // namespace
+
+void evalString(Interp& in, StrForm& form, StringValue& result) {
+    if (form.empty) {
+        reportError(in, Message::SyntaxError);
+        return;
+    }
+    result.clear();
+    appendItems(in, form.items, result);
+}
+
+const StrVar* leadingVariable(const StrForm& form) {
+    const StrItem* first = form.items;
+    if (form.empty || first == nullptr || first->step != ItemStep::Variable) return nullptr;
+    if (first->classification.reports || first->classification.index != nullptr) return nullptr;
+    return first->var;
+}
+
+void evalStringAfterLead(Interp& in, StrForm& form, StringValue& rest) {
+    rest.clear();
+    appendItems(in, form.items->next, rest);
 }
 
 }  // namespace kel

@@ -28,5 +28,24 @@ TEST(AssignTarget, AStoreClassifiesItsTargetAsAfresh) {
     expectSameOutputTwice(cases);
 }
 
+// "s$:=s$+..." appends to the variable in place once it is found: the value
+// must be what storing the whole expression gives, the first 255 characters,
+// with later items that read the variable itself seeing its old value
+// (the outputs are those of the core before the append in place).
+TEST(AssignTarget, AStringVariableExtendedByItselfGetsTheWholeValue) {
+    const ProgramCase cases[] = {
+        {"s$:=\"ab\"\nцикл от k:=1 до 3\n  s$:=s$+s$+подстр(s$,2,1)\nкцикл\nвывод(s$,\" \",длина(s$))\n",
+         "ababbababbbababbababbbb 23\n"},
+        {"s$:=\"\"\nцикл от k:=1 до 300\n  s$:=s$+подстр(\"0123456789\",1+k-int(k/10)*10,1)\nкцикл\n"
+         "вывод(длина(s$),\" \",подстр(s$,250,10))\n",
+         "255 012345\n"},
+        // The first run finds nothing to append to; a later one a missing item.
+        {"s$:=s$+\"a\"\n", "Ошибка в строке 1: Не найдена символьная переменная s$\n"},
+        {"s$:=\"a\"\nцикл от k:=1 до 2\n  s$:=s$+\"b\"\n  вывод(s$)\nкцикл\ns$:=s$+t$\n",
+         "ab\nabb\nОшибка в строке 6: Не найдена символьная переменная t$\n"},
+    };
+    expectSameOutputTwice(cases);
+}
+
 }  // namespace
 }  // namespace kel::test
