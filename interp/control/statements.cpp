@@ -194,6 +194,14 @@ void countedLoopStatement(Interp& in, CountedLoopForm& form, bool reentry, SkipE
     // the re-entry reads, adds, stores and compares, and calls nothing but
     // the skip at the loop's end. Anything else takes the whole way, which
     // reads them again (reading them in place changes nothing).
+    if (form.step == nullptr && form.limit->direct != nullptr) [[likely]] {
+        const double advanced = form.variable->var->value.value + kUnitStep.value;
+        if (numberRounding::isNumber(advanced)) [[likely]] {
+            form.variable->var->value = Number(advanced);
+            if (advanced > form.limit->direct->value) skipBlock(in, false, false, skip);
+            return;
+        }
+    }
     const Number* step = form.step == nullptr ? &kUnitStep : form.step->direct;
     if (step != nullptr) [[likely]] {
         const double advanced = form.variable->var->value.value + step->value;
@@ -223,6 +231,12 @@ bool endLoopStatement(Interp& in) {
     // header's form is not looked up: the re-entry runs here. (A loop whose
     // "кцикл" has run ends at that "кцикл", so the skip's end its line keeps
     // is not needed.)
+    if (frame->kind == ControlKind::CountedLoop && frame->counted != nullptr) [[likely]] {
+        in.lineNo = frame->headerLine;
+        SkipEnd unused{};
+        countedLoopStatement(in, *frame->counted, true, unused);
+        return false;
+    }
     switch (frame->kind) {
         case ControlKind::WhileLoop: {
             in.lineNo = frame->headerLine;
@@ -231,13 +245,9 @@ bool endLoopStatement(Interp& in) {
             whileStatement(in, *frame->condition, true, unused);
             return false;
         }
-        case ControlKind::CountedLoop: {
+        case ControlKind::CountedLoop:  // whose frame does not keep its form
             in.lineNo = frame->headerLine;
-            if (frame->counted == nullptr) return true;
-            SkipEnd unused{};
-            countedLoopStatement(in, *frame->counted, true, unused);
-            return false;
-        }
+            return true;
         case ControlKind::PlainLoop:
             in.lineNo = frame->headerLine;
             return false;
