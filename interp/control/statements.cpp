@@ -71,8 +71,8 @@ void ifStatement(Interp& in, const ConditionForm& form, SkipEnd& skip) {
         return;
     }
     pushControl(in, ControlKind::IfBlock);
-    Number condition = evalNumber(in, *form.condition);
-    if (in.errorRaised) return;
+    Number condition;
+    if (!evalChecked(in, *form.condition, condition)) return;
     if (!isTrue(condition)) skipBlock(in, true, true, skip);
 }
 
@@ -85,8 +85,8 @@ void whileStatement(Interp& in, const ConditionForm& form, bool reentry, SkipEnd
         pushControl(in, ControlKind::WhileLoop);
         if (!in.freshAnalysis) in.controlTop->condition = &form;
     }
-    Number condition = evalNumber(in, *form.condition);
-    if (in.errorRaised) return;
+    Number condition;
+    if (!evalChecked(in, *form.condition, condition)) return;
     if (!isTrue(condition)) skipBlock(in, false, false, skip);
 }
 

@@ -419,8 +419,8 @@ void runLine(Interp& in, LineForm& form, bool reentry);
 // evaluate anything: the value, stored.
 [[gnu::noinline]] void runVariableAssignment(Interp& in, LineForm& line, bool) {
     AssignForm& form = *line.assign;
-    Number value = evalNumber(in, *form.number);
-    if (in.errorRaised) return;
+    Number value;
+    if (!evalChecked(in, *form.number, value)) return;
     storeNumber(in, form.store.kind, form.where, 0, value);
 }
 
@@ -452,8 +452,8 @@ bool assignsElement(const AssignForm& form) {
         runAssignment(in, line, false);
         return;
     }
-    Number value = evalNumber(in, *form.number);
-    if (in.errorRaised) return;
+    Number value;
+    if (!evalChecked(in, *form.number, value)) return;
     storeNumber(in, ExprKind::NumericElement, form.where, element, value);
 }
 

@@ -156,9 +156,20 @@ inline Number evalNumber(Interp& in, NumForm& form) {
 }
 
 
+// The value of a numeric form into out; false after a report. A form read
+// in place reports nothing, so only a computed one is followed by the test.
+[[gnu::always_inline]] inline bool evalChecked(Interp& in, NumForm& form, Number& out) {
+    if (form.direct != nullptr) {
+        out = *form.direct;
+        return true;
+    }
+    out = form.compute(in, form);
+    return !in.errorRaised;
+}
+
 inline std::int32_t indexValue(Interp& in, NumForm& form) {
-    Number index = evalNumber(in, form);
-    if (in.errorRaised) return 0;
+    Number index;
+    if (!evalChecked(in, form, index)) return 0;
     return truncateNumber(index);
 }
 

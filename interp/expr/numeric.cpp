@@ -230,10 +230,7 @@ void buildOperator(FormBuilder& b, NumForm& form, std::string_view text, const E
         // stays so) makes the classification a read that changes nothing.
         if (form.lead->index->direct != nullptr) form.lead = nullptr;
     }
-    l = evalNumber(in, *form.left);
-    if (in.errorRaised) return false;
-    r = evalNumber(in, *form.right);
-    return !in.errorRaised;
+    return evalChecked(in, *form.left, l) && evalChecked(in, *form.right, r);
 }
 
 // The operands of an operator when both are read in place (written
@@ -359,10 +356,8 @@ template <Operator op>
         reportError(in, Message::SyntaxError);
         return {};
     }
-    Number left = evalNumber(in, *form.left);
-    if (in.errorRaised) return {};
-    Number right = evalNumber(in, *form.right);
-    if (in.errorRaised) return {};
+    Number left, right;
+    if (!evalChecked(in, *form.left, left) || !evalChecked(in, *form.right, right)) return {};
     bool l = left != Number(0);
     bool r = right != Number(0);
     return Number((form.conjunction ? (l && r) : (l || r)) ? 1.0 : 0.0);
@@ -406,7 +401,7 @@ template <Operator op>
 }  // namespace
 
 namespace {
-Number (*stepFunction(NumStep step, Operator op))(Interp&, NumForm&);
+Number (*stepFunction(const NumForm& form))(Interp&, NumForm&);
 }  // namespace
 
 void* findBuilt(FormBuilder& b, std::string_view text, bool string) {
@@ -434,7 +429,7 @@ NumForm* buildNumber(FormBuilder& b, std::string_view text) {
     } else {
         buildOperator(b, *form, work, analysis);
     }
-    form->compute = stepFunction(form->step, form->op);
+    form->compute = stepFunction(*form);
     rememberBuilt(b, text, false, form);
     return form;
 }
@@ -477,27 +472,43 @@ namespace {
     return applyFunction(in, form.function, argument);
 }
 
-Number (*comparisonFunction(Operator op))(Interp&, NumForm&) {
+template <Operator op>
+constexpr Number (*comparisonOf(bool inPlace))(Interp&, NumForm&) {
+    return inPlace ? evalComparisonOf<op> : evalComparisonWhole<op>;
+}
+
+Number (*comparisonFunction(Operator op, bool inPlace))(Interp&, NumForm&) {
     switch (op) {
-        case Operator::Equal: return evalComparisonOf<Operator::Equal>;
-        case Operator::Less: return evalComparisonOf<Operator::Less>;
-        case Operator::Greater: return evalComparisonOf<Operator::Greater>;
-        case Operator::LessEqual: return evalComparisonOf<Operator::LessEqual>;
-        case Operator::GreaterEqual: return evalComparisonOf<Operator::GreaterEqual>;
-        case Operator::NotEqual: return evalComparisonOf<Operator::NotEqual>;
+        case Operator::Equal: return comparisonOf<Operator::Equal>(inPlace);
+        case Operator::Less: return comparisonOf<Operator::Less>(inPlace);
+        case Operator::Greater: return comparisonOf<Operator::Greater>(inPlace);
+        case Operator::LessEqual: return comparisonOf<Operator::LessEqual>(inPlace);
+        case Operator::GreaterEqual: return comparisonOf<Operator::GreaterEqual>(inPlace);
+        case Operator::NotEqual: return comparisonOf<Operator::NotEqual>(inPlace);
         default: return evalComparison;
     }
 }
 
+// Whether an operator's operands are both read in place once found (written
+// numbers and variables) and nothing is classified first: only then is its
+// step's leaf worth trying, and any other form goes the whole way at once.
+bool operandsInPlace(const NumForm& form) {
+    auto inPlace = [](const NumForm* operand) {
+        return operand != nullptr && (operand->step == NumStep::Constant || operand->step == NumStep::Variable);
+    };
+    return form.lead == nullptr && inPlace(form.left) && inPlace(form.right);
+}
+
 // The function of each step, which a form calls without a dispatch.
-Number (*stepFunction(NumStep step, Operator op))(Interp&, NumForm&) {
-    switch (step) {
+Number (*stepFunction(const NumForm& form))(Interp&, NumForm&) {
+    const bool inPlace = operandsInPlace(form);
+    switch (form.step) {
         case NumStep::Variable: return evalVariable;
-        case NumStep::Sum: return evalSum;
-        case NumStep::Difference: return evalDifference;
-        case NumStep::Product: return evalProduct;
-        case NumStep::Comparison: return comparisonFunction(op);
-        case NumStep::Arithmetic: return evalArithmetic;
+        case NumStep::Sum: return inPlace ? evalSum : evalArithmeticWhole<SumOp>;
+        case NumStep::Difference: return inPlace ? evalDifference : evalArithmeticWhole<DifferenceOp>;
+        case NumStep::Product: return inPlace ? evalProduct : evalArithmeticWhole<ProductOp>;
+        case NumStep::Comparison: return comparisonFunction(form.op, inPlace);
+        case NumStep::Arithmetic: return inPlace ? evalArithmetic : evalQuotientOrPower;
         case NumStep::Element: return evalElement;
         case NumStep::Report: return evalReport;
         case NumStep::Length: return evalLength;
