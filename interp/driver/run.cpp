@@ -67,6 +67,11 @@ struct AssignForm {
 // The executable form of a line, kept as driver/forms.h says.
 struct LineForm {
     void (*run)(Interp& in, LineForm& form, bool reentry);  // the statement's, by step
+    // The form of the line that came next the last time the run went on from
+    // this form's line to the line after it, and that line's number (0:
+    // none yet): a run that goes straight on finds it without the lookup.
+    std::uint32_t nextLine;
+    LineForm* next;
     LineStep step;
     Message report;
     std::string_view detail;
@@ -109,6 +114,8 @@ inline bool beforeLine(Interp& in) {
 // The lines of the loaded program, one after another; true at the program's
 // normal end. Whether lines are counted against a budget and whether forms
 // are kept is fixed for the call, so each way runs a loop of its own.
+inline LineForm& formOf(Interp& in, std::uint32_t n);
+
 template <bool kBudget, bool kFresh>
 bool runLines(Interp& in) {
     if (!beforeLine<kBudget>(in)) return false;
@@ -116,12 +123,30 @@ bool runLines(Interp& in) {
         reportError(in, Message::SystemError);  // a program without lines
         return false;
     }
-    for (;;) {
-        executeLine(in);
-        if (in.errorRaised) return false;
-        if constexpr (kFresh) arenaRewind(in.scratchForms);
-        if (++in.lineNo > in.lineCount) return true;
-        if (!beforeLine<kBudget>(in)) return false;
+    if constexpr (kFresh) {
+        for (;;) {
+            executeLine(in);
+            if (in.errorRaised) return false;
+            arenaRewind(in.scratchForms);
+            if (++in.lineNo > in.lineCount) return true;
+            if (!beforeLine<kBudget>(in)) return false;
+        }
+    } else {
+        LineForm* form = &formOf(in, in.lineNo);
+        for (;;) {
+            form->run(in, *form, false);
+            if (in.errorRaised) return false;
+            if (++in.lineNo > in.lineCount) return true;
+            if (!beforeLine<kBudget>(in)) return false;
+            // Lines of the same text share a form, so its next form is kept
+            // with the line number it was found for.
+            if (form->nextLine != in.lineNo) [[unlikely]] {
+                LineForm* next = &formOf(in, in.lineNo);
+                form->nextLine = in.lineNo;
+                form->next = next;
+            }
+            form = form->next;
+        }
     }
 }
 

@@ -398,6 +398,26 @@ template <Operator op>
     return elementAt(in, form, argument);
 }
 
+// An element whose index is a sum or difference of two operands read in
+// place ("a(i+1)", "a(j-1)"): while both are found, the sum is a Number as
+// it stands and the kept array holds it, a leaf; anything else takes the
+// way above, which reads the operands again (reading them changes nothing).
+template <typename Op>
+[[gnu::noinline]] Number evalElementAt(Interp& in, NumForm& form) {
+    const NumForm& indexForm = *form.left;
+    const Number* l = indexForm.left->direct;
+    const Number* r = indexForm.right->direct;
+    const NumArray* array = form.array;
+    if (l != nullptr && r != nullptr && array != nullptr && form.declarations == in.arrayDeclarations) [[likely]] {
+        const double nearest = Op::nearest(*l, *r);
+        if (numberRounding::isNumber(nearest)) [[likely]] {
+            std::int32_t index = truncateNumber(Number(nearest));
+            if (holdsIndex(*array, index)) [[likely]] return array->elements[index - array->low];
+        }
+    }
+    return evalElement(in, form);
+}
+
 }  // namespace
 
 namespace {
@@ -509,7 +529,10 @@ Number (*stepFunction(const NumForm& form))(Interp&, NumForm&) {
         case NumStep::Product: return inPlace ? evalProduct : evalArithmeticWhole<ProductOp>;
         case NumStep::Comparison: return comparisonFunction(form.op, inPlace);
         case NumStep::Arithmetic: return inPlace ? evalArithmetic : evalQuotientOrPower;
-        case NumStep::Element: return evalElement;
+        case NumStep::Element:
+            if (form.left->step == NumStep::Sum && operandsInPlace(*form.left)) return evalElementAt<SumOp>;
+            if (form.left->step == NumStep::Difference && operandsInPlace(*form.left)) return evalElementAt<DifferenceOp>;
+            return evalElement;
         case NumStep::Report: return evalReport;
         case NumStep::Length: return evalLength;
         case NumStep::Negate: return evalNegation;
