@@ -70,9 +70,17 @@ void ifStatement(Interp& in, const ConditionForm& form, SkipEnd& skip) {
         reportError(in, Message::MissingThen);
         return;
     }
-    pushControl(in, ControlKind::IfBlock);
+    // The condition is evaluated before the block's frame is pushed: it does
+    // not look at the frames, and after a report, which ends the run, no
+    // frame is looked at either. A false condition whose block was skipped
+    // before to its "кесли" leaves no frame, so none is pushed.
     Number condition;
     if (!evalChecked(in, *form.condition, condition)) return;
+    if (!isTrue(condition) && skip.to != 0 && !skip.atElse) {
+        in.lineNo = skip.to;
+        return;
+    }
+    pushControl(in, ControlKind::IfBlock);
     if (!isTrue(condition)) skipBlock(in, true, true, skip);
 }
 
