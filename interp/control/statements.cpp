@@ -88,11 +88,33 @@ void elseStatement(Interp& in, SkipEnd& skip) { skipBlock(in, true, false, skip)
 
 void endIfStatement(Interp& in) { popControl(in, ControlKind::IfBlock); }
 
+namespace {
+
+// A loop run again by its "кцикл" ends at that "кцикл": its skip is the
+// line its frame ended on, whatever the header's line kept.
+inline void leaveLoop(Interp& in) {
+    ControlFrame* frame = in.controlTop;
+    in.lineNo = frame->endLine;
+    in.controlTop = frame->next;
+    frame->next = in.spareFrames;
+    in.spareFrames = frame;
+}
+
+void reenterWhileLoop(Interp& in, const ConditionForm& form) {
+    Number condition;
+    if (!evalChecked(in, *form.condition, condition)) return;
+    if (!isTrue(condition)) leaveLoop(in);
+}
+
+}  // namespace
+
 void whileStatement(Interp& in, const ConditionForm& form, bool reentry, SkipEnd& skip) {
-    if (!reentry) {
-        pushControl(in, ControlKind::WhileLoop);
-        if (!in.freshAnalysis) in.controlTop->condition = &form;
+    if (reentry) {
+        reenterWhileLoop(in, form);
+        return;
     }
+    pushControl(in, ControlKind::WhileLoop);
+    if (!in.freshAnalysis) in.controlTop->condition = &form;
     Number condition;
     if (!evalChecked(in, *form.condition, condition)) return;
     if (!isTrue(condition)) skipBlock(in, false, false, skip);
@@ -167,18 +189,17 @@ bool pastLimit(Number value, Number limit, Number step) { return step > Number(0
 
 // The end test of a re-entry whose variable has been advanced in place,
 // against a limit that is evaluated.
-[[gnu::noinline]] void testComputedLimit(Interp& in, CountedLoopForm& form, Number advanced, Number step,
-                                         SkipEnd& skip) {
-    Number limit = evalNumber(in, *form.limit);
-    if (in.errorRaised) return;
-    if (pastLimit(advanced, limit, step)) skipBlock(in, false, false, skip);
+[[gnu::noinline]] void testComputedLimit(Interp& in, CountedLoopForm& form, Number advanced, Number step) {
+    Number limit;
+    if (!evalChecked(in, *form.limit, limit)) return;
+    if (pastLimit(advanced, limit, step)) leaveLoop(in);
 }
 
 // A re-entry whose variable both forms have found: it is read, advanced
 // and stored in place; reading it again gives what was stored, since no
 // evaluation of the limit stores anything, so the limit is evaluated alone,
 // in both editions' order.
-[[gnu::noinline]] void advanceInPlace(Interp& in, CountedLoopForm& form, SkipEnd& skip) {
+[[gnu::noinline]] void advanceInPlace(Interp& in, CountedLoopForm& form) {
     Number step = loopStep(in, form);
     if (in.errorRaised) return;
     Number advanced = form.variable->var->value + step;
@@ -187,14 +208,13 @@ bool pastLimit(Number value, Number limit, Number step) { return step > Number(0
         return;
     }
     storeNumber(in, ExprKind::NumericValue, form.store, 0, advanced);
-    testComputedLimit(in, form, advanced, step, skip);
+    testComputedLimit(in, form, advanced, step);
 }
 
-}  // namespace
-
-void countedLoopStatement(Interp& in, CountedLoopForm& form, bool reentry, SkipEnd& skip) {
-    if (!reentry || !form.inPlace) {
-        enterOrAdvance(in, form, reentry, skip);
+void reenterCountedLoop(Interp& in, CountedLoopForm& form) {
+    if (!form.inPlace) {
+        SkipEnd unused{};  // a re-entry's skip ends where the frame ended
+        enterOrAdvance(in, form, true, unused);
         return;
     }
     // With a step and a limit read in place (none, a written number, a
@@ -206,7 +226,7 @@ void countedLoopStatement(Interp& in, CountedLoopForm& form, bool reentry, SkipE
         const double advanced = form.variable->var->value.value + kUnitStep.value;
         if (numberRounding::isNumber(advanced)) [[likely]] {
             form.variable->var->value = Number(advanced);
-            if (advanced > form.limit->direct->value) skipBlock(in, false, false, skip);
+            if (advanced > form.limit->direct->value) leaveLoop(in);
             return;
         }
     }
@@ -217,14 +237,24 @@ void countedLoopStatement(Interp& in, CountedLoopForm& form, bool reentry, SkipE
             form.variable->var->value = Number(advanced);
             const Number* limit = form.limit->direct;
             if (limit == nullptr) {
-                testComputedLimit(in, form, Number(advanced), *step, skip);
+                testComputedLimit(in, form, Number(advanced), *step);
                 return;
             }
-            if (pastLimit(Number(advanced), *limit, *step)) skipBlock(in, false, false, skip);
+            if (pastLimit(Number(advanced), *limit, *step)) leaveLoop(in);
             return;
         }
     }
-    advanceInPlace(in, form, skip);
+    advanceInPlace(in, form);
+}
+
+}  // namespace
+
+void countedLoopStatement(Interp& in, CountedLoopForm& form, bool reentry, SkipEnd& skip) {
+    if (reentry) {
+        reenterCountedLoop(in, form);
+        return;
+    }
+    enterOrAdvance(in, form, false, skip);
 }
 
 bool endLoopStatement(Interp& in) {
@@ -236,23 +266,18 @@ bool endLoopStatement(Interp& in) {
     frame->endLine = in.lineNo;
     // The header runs again as a re-entry; when the loop ends, its skip sets
     // lineNo back to this line. With the loop's form in its frame, the
-    // header's form is not looked up: the re-entry runs here. (A loop whose
-    // "кцикл" has run ends at that "кцикл", so the skip's end its line keeps
-    // is not needed.)
+    // header's form is not looked up: the re-entry runs here.
     if (frame->kind == ControlKind::CountedLoop && frame->counted != nullptr) [[likely]] {
         in.lineNo = frame->headerLine;
-        SkipEnd unused{};
-        countedLoopStatement(in, *frame->counted, true, unused);
+        reenterCountedLoop(in, *frame->counted);
         return false;
     }
     switch (frame->kind) {
-        case ControlKind::WhileLoop: {
+        case ControlKind::WhileLoop:
             in.lineNo = frame->headerLine;
             if (frame->condition == nullptr) return true;
-            SkipEnd unused{};
-            whileStatement(in, *frame->condition, true, unused);
+            reenterWhileLoop(in, *frame->condition);
             return false;
-        }
         case ControlKind::CountedLoop:  // whose frame does not keep its form
             in.lineNo = frame->headerLine;
             return true;
