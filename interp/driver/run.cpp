@@ -465,7 +465,7 @@ bool assignsElement(const AssignForm& form) {
 // draws no random number, both evaluations of the index give the same value
 // and the second does nothing more, since evaluating the value stores
 // nothing: the index is evaluated once.
-[[gnu::noinline]] void runElementAssignment(Interp& in, LineForm& line, bool) {
+[[gnu::noinline]] void runElementAssignmentWhole(Interp& in, LineForm& line, bool = false) {
     AssignForm& form = *line.assign;
     std::int32_t element;
     if (const Number* index = form.store.index->direct) {
@@ -482,6 +482,24 @@ bool assignsElement(const AssignForm& form) {
     storeNumber(in, ExprKind::NumericElement, form.where, element, value);
 }
 
+// An index and a value read in place and a kept array that holds the index:
+// a leaf; anything else takes the whole way, which reads them again.
+[[gnu::noinline]] void runElementAssignment(Interp& in, LineForm& line, bool) {
+    AssignForm& form = *line.assign;
+    const Number* index = form.store.index->direct;
+    const Number* value = form.number->direct;
+    NumArray* array = form.where.numArray;
+    if (index != nullptr && value != nullptr && array != nullptr &&
+        form.where.declarations == in.arrayDeclarations) [[likely]] {
+        const std::int32_t element = truncateNumber(*index);
+        if (holdsIndex(*array, element)) [[likely]] {
+            array->elements[element - array->low] = *value;
+            return;
+        }
+    }
+    runElementAssignmentWhole(in, line);
+}
+
 void runNothing(Interp&, LineForm&, bool) {}
 
 // The statements by step, in the order of LineStep.
@@ -495,7 +513,12 @@ LineForm* buildLine(FormArena& arena, std::string_view line) {
     LineForm* form = buildStatement(arena, line);
     form->run = kRunners[static_cast<std::size_t>(form->step)];
     if (form->step == LineStep::Assign && assignsVariable(*form->assign)) form->run = runVariableAssignment;
-    if (form->step == LineStep::Assign && assignsElement(*form->assign)) form->run = runElementAssignment;
+    if (form->step == LineStep::Assign && assignsElement(*form->assign)) {
+        // The leaf only where index and value can be read in place.
+        const AssignForm& assign = *form->assign;
+        form->run = readsInPlace(*assign.store.index) && readsInPlace(*assign.number) ? runElementAssignment
+                                                                                      : runElementAssignmentWhole;
+    }
     return form;
 }
 

@@ -156,6 +156,12 @@ inline Number evalNumber(Interp& in, NumForm& form) {
 }
 
 
+// Whether a form is read in place once its record is found: a written
+// number or a variable.
+inline bool readsInPlace(const NumForm& form) {
+    return form.step == NumStep::Constant || form.step == NumStep::Variable;
+}
+
 // The value of a numeric form into out; false after a report. A form read
 // in place reports nothing, so only a computed one is followed by the test.
 [[gnu::always_inline]] inline bool evalChecked(Interp& in, NumForm& form, Number& out) {

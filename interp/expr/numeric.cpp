@@ -513,9 +513,7 @@ Number (*comparisonFunction(Operator op, bool inPlace))(Interp&, NumForm&) {
 // numbers and variables) and nothing is classified first: only then is its
 // step's leaf worth trying, and any other form goes the whole way at once.
 bool operandsInPlace(const NumForm& form) {
-    auto inPlace = [](const NumForm* operand) {
-        return operand != nullptr && (operand->step == NumStep::Constant || operand->step == NumStep::Variable);
-    };
+    auto inPlace = [](const NumForm* operand) { return operand != nullptr && readsInPlace(*operand); };
     return form.lead == nullptr && inPlace(form.left) && inPlace(form.right);
 }
 
