@@ -241,6 +241,41 @@ void buildOperator(FormBuilder& b, NumForm& form, std::string_view text, const E
     return l != nullptr && r != nullptr && form.lead == nullptr;
 }
 
+// An element read without a call: its index read in place, or a sum or
+// difference of two operands read in place that is a Number as it stands,
+// and a kept array that holds it. False, with nothing done, when any of
+// that is missing.
+[[gnu::always_inline]] inline bool elementQuick(const Interp& in, const NumForm& form, Number& out) {
+    const NumArray* array = form.array;
+    if (array == nullptr || form.declarations != in.arrayDeclarations) return false;
+    const NumForm& indexForm = *form.left;
+    double index;
+    if (indexForm.direct != nullptr) {
+        index = indexForm.direct->value;
+    } else if (indexForm.step == NumStep::Sum || indexForm.step == NumStep::Difference) {
+        const Number* l = indexForm.left->direct;
+        const Number* r = indexForm.right->direct;
+        if (l == nullptr || r == nullptr || indexForm.lead != nullptr) return false;
+        index = indexForm.step == NumStep::Sum ? l->value + r->value : l->value - r->value;
+        if (!numberRounding::isNumber(index)) return false;
+    } else {
+        return false;
+    }
+    const std::int32_t element = truncateNumber(Number(index));
+    if (!holdsIndex(*array, element)) return false;
+    out = array->elements[element - array->low];
+    return true;
+}
+
+// An operand read without a call: in place, or an element as above.
+[[gnu::always_inline]] inline bool quickValue(const Interp& in, const NumForm& form, Number& out) {
+    if (form.direct != nullptr) {
+        out = *form.direct;
+        return true;
+    }
+    return form.step == NumStep::Element && elementQuick(in, form, out);
+}
+
 // + - * as steps. The common case, operands read in place whose nearest
 // double is a Number, is a leaf that calls nothing, so it needs no frame;
 // the rest is the whole way, a call of its own.
@@ -275,6 +310,17 @@ template <typename Op>
     return evalArithmeticWhole<Op>(in, form);
 }
 
+// The same where an operand is an element: its leaf reads elements too.
+template <typename Op>
+[[gnu::noinline]] Number evalArithmeticQuick(Interp& in, NumForm& form) {
+    Number l, r;
+    if (form.lead == nullptr && quickValue(in, *form.left, l) && quickValue(in, *form.right, r)) [[likely]] {
+        const double nearest = Op::nearest(l, r);
+        if (numberRounding::isNumber(nearest)) [[likely]] return Number(nearest);
+    }
+    return evalArithmeticWhole<Op>(in, form);
+}
+
 constexpr auto evalSum = evalArithmeticOf<SumOp>;
 constexpr auto evalDifference = evalArithmeticOf<DifferenceOp>;
 constexpr auto evalProduct = evalArithmeticOf<ProductOp>;
@@ -298,6 +344,15 @@ template <Operator op>
     const Number* l;
     const Number* r;
     if (directOperands(form, l, r)) [[likely]] return Number(compare(op, *l, *r) ? 1.0 : 0.0);
+    return evalComparisonWhole<op>(in, form);
+}
+
+template <Operator op>
+[[gnu::noinline]] Number evalComparisonQuick(Interp& in, NumForm& form) {
+    Number l, r;
+    if (form.lead == nullptr && quickValue(in, *form.left, l) && quickValue(in, *form.right, r)) [[likely]] {
+        return Number(compare(op, l, r) ? 1.0 : 0.0);
+    }
     return evalComparisonWhole<op>(in, form);
 }
 
@@ -399,22 +454,11 @@ template <Operator op>
 }
 
 // An element whose index is a sum or difference of two operands read in
-// place ("a(i+1)", "a(j-1)"): while both are found, the sum is a Number as
-// it stands and the kept array holds it, a leaf; anything else takes the
+// place ("a(i+1)", "a(j-1)"): read without a call while it can be, else the
 // way above, which reads the operands again (reading them changes nothing).
-template <typename Op>
-[[gnu::noinline]] Number evalElementAt(Interp& in, NumForm& form) {
-    const NumForm& indexForm = *form.left;
-    const Number* l = indexForm.left->direct;
-    const Number* r = indexForm.right->direct;
-    const NumArray* array = form.array;
-    if (l != nullptr && r != nullptr && array != nullptr && form.declarations == in.arrayDeclarations) [[likely]] {
-        const double nearest = Op::nearest(*l, *r);
-        if (numberRounding::isNumber(nearest)) [[likely]] {
-            std::int32_t index = truncateNumber(Number(nearest));
-            if (holdsIndex(*array, index)) [[likely]] return array->elements[index - array->low];
-        }
-    }
+[[gnu::noinline]] Number evalElementQuick(Interp& in, NumForm& form) {
+    Number value;
+    if (elementQuick(in, form, value)) [[likely]] return value;
     return evalElement(in, form);
 }
 
@@ -492,21 +536,39 @@ namespace {
     return applyFunction(in, form.function, argument);
 }
 
+// How an operator's leaf reads its operands, as their forms allow.
+enum class Leaf : std::uint8_t { InPlace, Quick, None };
+
 template <Operator op>
-constexpr Number (*comparisonOf(bool inPlace))(Interp&, NumForm&) {
-    return inPlace ? evalComparisonOf<op> : evalComparisonWhole<op>;
+constexpr Number (*comparisonOf(Leaf leaf))(Interp&, NumForm&) {
+    switch (leaf) {
+        case Leaf::InPlace: return evalComparisonOf<op>;
+        case Leaf::Quick: return evalComparisonQuick<op>;
+        case Leaf::None: break;
+    }
+    return evalComparisonWhole<op>;
 }
 
-Number (*comparisonFunction(Operator op, bool inPlace))(Interp&, NumForm&) {
+Number (*comparisonFunction(Operator op, Leaf leaf))(Interp&, NumForm&) {
     switch (op) {
-        case Operator::Equal: return comparisonOf<Operator::Equal>(inPlace);
-        case Operator::Less: return comparisonOf<Operator::Less>(inPlace);
-        case Operator::Greater: return comparisonOf<Operator::Greater>(inPlace);
-        case Operator::LessEqual: return comparisonOf<Operator::LessEqual>(inPlace);
-        case Operator::GreaterEqual: return comparisonOf<Operator::GreaterEqual>(inPlace);
-        case Operator::NotEqual: return comparisonOf<Operator::NotEqual>(inPlace);
+        case Operator::Equal: return comparisonOf<Operator::Equal>(leaf);
+        case Operator::Less: return comparisonOf<Operator::Less>(leaf);
+        case Operator::Greater: return comparisonOf<Operator::Greater>(leaf);
+        case Operator::LessEqual: return comparisonOf<Operator::LessEqual>(leaf);
+        case Operator::GreaterEqual: return comparisonOf<Operator::GreaterEqual>(leaf);
+        case Operator::NotEqual: return comparisonOf<Operator::NotEqual>(leaf);
         default: return evalComparison;
     }
+}
+
+template <typename Op>
+constexpr Number (*arithmeticOf(Leaf leaf))(Interp&, NumForm&) {
+    switch (leaf) {
+        case Leaf::InPlace: return evalArithmeticOf<Op>;
+        case Leaf::Quick: return evalArithmeticQuick<Op>;
+        case Leaf::None: break;
+    }
+    return evalArithmeticWhole<Op>;
 }
 
 // Whether an operator's operands are both read in place once found (written
@@ -517,20 +579,41 @@ bool operandsInPlace(const NumForm& form) {
     return form.lead == nullptr && inPlace(form.left) && inPlace(form.right);
 }
 
+// Whether an operand can be read without a call once its records are
+// found: in place, or an element whose index is read in place or is a sum
+// or difference of two operands read in place.
+bool quickOperand(const NumForm* operand) {
+    if (operand == nullptr) return false;
+    if (readsInPlace(*operand)) return true;
+    if (operand->step != NumStep::Element) return false;
+    const NumForm& index = *operand->left;
+    return readsInPlace(index) ||
+           ((index.step == NumStep::Sum || index.step == NumStep::Difference) && operandsInPlace(index));
+}
+
+Leaf leafOf(const NumForm& form) {
+    if (operandsInPlace(form)) return Leaf::InPlace;
+    // A leading classification whose index is read in place is dropped by
+    // its first evaluation, so the leaf serves every later one.
+    const bool leadDropped = form.lead == nullptr || readsInPlace(*form.lead->index);
+    return leadDropped && quickOperand(form.left) && quickOperand(form.right) ? Leaf::Quick : Leaf::None;
+}
+
 // The function of each step, which a form calls without a dispatch.
 Number (*stepFunction(const NumForm& form))(Interp&, NumForm&) {
-    const bool inPlace = operandsInPlace(form);
+    const bool operatorForm = form.step == NumStep::Sum || form.step == NumStep::Difference ||
+                              form.step == NumStep::Product || form.step == NumStep::Comparison ||
+                              form.step == NumStep::Arithmetic;
+    const Leaf leaf = operatorForm ? leafOf(form) : Leaf::None;
     switch (form.step) {
         case NumStep::Variable: return evalVariable;
-        case NumStep::Sum: return inPlace ? evalSum : evalArithmeticWhole<SumOp>;
-        case NumStep::Difference: return inPlace ? evalDifference : evalArithmeticWhole<DifferenceOp>;
-        case NumStep::Product: return inPlace ? evalProduct : evalArithmeticWhole<ProductOp>;
-        case NumStep::Comparison: return comparisonFunction(form.op, inPlace);
-        case NumStep::Arithmetic: return inPlace ? evalArithmetic : evalQuotientOrPower;
+        case NumStep::Sum: return arithmeticOf<SumOp>(leaf);
+        case NumStep::Difference: return arithmeticOf<DifferenceOp>(leaf);
+        case NumStep::Product: return arithmeticOf<ProductOp>(leaf);
+        case NumStep::Comparison: return comparisonFunction(form.op, leaf);
+        case NumStep::Arithmetic: return leaf == Leaf::InPlace ? evalArithmetic : evalQuotientOrPower;
         case NumStep::Element:
-            if (form.left->step == NumStep::Sum && operandsInPlace(*form.left)) return evalElementAt<SumOp>;
-            if (form.left->step == NumStep::Difference && operandsInPlace(*form.left)) return evalElementAt<DifferenceOp>;
-            return evalElement;
+            return quickOperand(&form) && !readsInPlace(*form.left) ? evalElementQuick : evalElement;
         case NumStep::Report: return evalReport;
         case NumStep::Length: return evalLength;
         case NumStep::Negate: return evalNegation;

@@ -196,3 +196,36 @@ z:=y*3
 кцикл
 >>> error
 Ошибка в строке 2: Не найдена переменная s
+### an element out of range inside a comparison, its other index a sum
+[a(0..3)]
+цикл от i:=0 до 4
+  если a(i)<a(i+1) то
+    вывод(i)
+  кесли
+  a(i):=i
+кцикл
+>>> error
+Ошибка в строке 3: Индекс вне диапазона
+### elements in a comparison and a sum after their array is declared again
+[a(0..3)]
+a(1):=5
+цикл от k:=1 до 2
+  вывод(a(1)>a(0),a(1)+a(0))
+  [a(0..3)]
+кцикл
+>>>
+15
+00
+### an element indexed by a difference in a sum
+[p(0..3)]
+p(2):=7
+c:=1
+цикл от i:=1 до 4
+  c:=c+p(i-1)
+  вывод(c)
+кцикл
+>>>
+1
+1
+8
+8
