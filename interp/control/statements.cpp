@@ -237,6 +237,11 @@ void reenterCountedLoop(Interp& in, CountedLoopForm& form) {
             form.variable->var->value = Number(advanced);
             const Number* limit = form.limit->direct;
             if (limit == nullptr) {
+                Number computed;
+                if (quickNumber(*form.limit, computed)) {
+                    if (pastLimit(Number(advanced), computed, *step)) leaveLoop(in);
+                    return;
+                }
                 testComputedLimit(in, form, Number(advanced), *step);
                 return;
             }

@@ -162,6 +162,25 @@ inline bool readsInPlace(const NumForm& form) {
     return form.step == NumStep::Constant || form.step == NumStep::Variable;
 }
 
+// The value of a form read without a call where it can be: in place, or a
+// sum or difference of two operands read in place that is a Number as it
+// stands. False, with nothing done, otherwise (the form is then evaluated,
+// which reads the same again: reading in place changes nothing).
+[[gnu::always_inline]] inline bool quickNumber(const NumForm& form, Number& out) {
+    if (form.direct != nullptr) {
+        out = *form.direct;
+        return true;
+    }
+    if (form.step != NumStep::Sum && form.step != NumStep::Difference) return false;
+    const Number* l = form.left->direct;
+    const Number* r = form.right->direct;
+    if (l == nullptr || r == nullptr || form.lead != nullptr) return false;
+    const double nearest = form.step == NumStep::Sum ? l->value + r->value : l->value - r->value;
+    if (!numberRounding::isNumber(nearest)) return false;
+    out = Number(nearest);
+    return true;
+}
+
 // The value of a numeric form into out; false after a report. A form read
 // in place reports nothing, so only a computed one is followed by the test.
 [[gnu::always_inline]] inline bool evalChecked(Interp& in, NumForm& form, Number& out) {
