@@ -81,9 +81,7 @@ void popControl(Interp& in, ControlKind kind) {
         reportError(in, Message::EndWithoutStart);
         return;
     }
-    in.controlTop = frame->next;
-    frame->next = in.spareFrames;
-    in.spareFrames = frame;
+    dropTopFrame(in);
 }
 
 // The skip compares only the start of each line: openers, closers and

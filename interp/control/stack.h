@@ -63,17 +63,22 @@ struct SkipEnd {
 // A loop whose "кцикл" has run ends there. The skips of one line are all of
 // one kind, so `end` keeps where they end.
 void skipBlockWhole(Interp& in, bool ifBlock, bool stopAtElse, SkipEnd& end);
+
+// Removes the top frame, which the caller knows is there, for reuse.
+inline void dropTopFrame(Interp& in) {
+    ControlFrame* frame = in.controlTop;
+    in.controlTop = frame->next;
+    frame->next = in.spareFrames;
+    in.spareFrames = frame;
+}
+
 // A block just entered (whose loop has not run to its "кцикл") that was
 // skipped before lands where it did.
 inline void skipBlock(Interp& in, bool ifBlock, bool stopAtElse, SkipEnd& end) {
     ControlFrame* frame = in.controlTop;
     if (frame != nullptr && frame->endLine == 0 && end.to != 0) {
         in.lineNo = end.to;
-        if (!end.atElse) {
-            in.controlTop = frame->next;
-            frame->next = in.spareFrames;
-            in.spareFrames = frame;
-        }
+        if (!end.atElse) dropTopFrame(in);
         return;
     }
     skipBlockWhole(in, ifBlock, stopAtElse, end);

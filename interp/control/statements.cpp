@@ -93,11 +93,8 @@ namespace {
 // A loop run again by its "кцикл" ends at that "кцикл": its skip is the
 // line its frame ended on, whatever the header's line kept.
 inline void leaveLoop(Interp& in) {
-    ControlFrame* frame = in.controlTop;
-    in.lineNo = frame->endLine;
-    in.controlTop = frame->next;
-    frame->next = in.spareFrames;
-    in.spareFrames = frame;
+    in.lineNo = in.controlTop->endLine;
+    dropTopFrame(in);
 }
 
 void reenterWhileLoop(Interp& in, const ConditionForm& form) {
@@ -217,11 +214,12 @@ void reenterCountedLoop(Interp& in, CountedLoopForm& form) {
         enterOrAdvance(in, form, true, unused);
         return;
     }
-    // With a step and a limit read in place (none, a written number, a
-    // variable found) and an advanced value that is a Number as it stands,
-    // the re-entry reads, adds, stores and compares, and calls nothing but
-    // the skip at the loop's end. Anything else takes the whole way, which
-    // reads them again (reading them in place changes nothing).
+    // With a step read in place (none, a written number, a variable found)
+    // and an advanced value that is a Number as it stands, the re-entry
+    // reads, adds and stores, and compares with a limit read in place, or
+    // with a sum or difference of operands read in place, without a call.
+    // Anything else takes the whole way, which reads them again (reading in
+    // place changes nothing).
     if (form.step == nullptr && form.limit->direct != nullptr) [[likely]] {
         const double advanced = form.variable->var->value.value + kUnitStep.value;
         if (numberRounding::isNumber(advanced)) [[likely]] {
@@ -269,9 +267,9 @@ bool endLoopStatement(Interp& in) {
         return false;
     }
     frame->endLine = in.lineNo;
-    // The header runs again as a re-entry; when the loop ends, its skip sets
-    // lineNo back to this line. With the loop's form in its frame, the
-    // header's form is not looked up: the re-entry runs here.
+    // The header runs again as a re-entry; when the loop ends, the run goes
+    // on after this line. With the loop's form in its frame, the header's
+    // form is not looked up: the re-entry runs here.
     if (frame->kind == ControlKind::CountedLoop && frame->counted != nullptr) [[likely]] {
         in.lineNo = frame->headerLine;
         reenterCountedLoop(in, *frame->counted);

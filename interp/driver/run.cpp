@@ -111,10 +111,11 @@ inline bool beforeLine(Interp& in) {
     return true;
 }
 
+inline LineForm& formOf(Interp& in, std::uint32_t n);
+
 // The lines of the loaded program, one after another; true at the program's
 // normal end. Whether lines are counted against a budget and whether forms
 // are kept is fixed for the call, so each way runs a loop of its own.
-inline LineForm& formOf(Interp& in, std::uint32_t n);
 
 template <bool kBudget, bool kFresh>
 bool runLines(Interp& in) {
@@ -465,7 +466,7 @@ bool assignsElement(const AssignForm& form) {
 // draws no random number, both evaluations of the index give the same value
 // and the second does nothing more, since evaluating the value stores
 // nothing: the index is evaluated once.
-[[gnu::noinline]] void runElementAssignmentWhole(Interp& in, LineForm& line, bool = false) {
+[[gnu::noinline]] void runElementAssignmentWhole(Interp& in, LineForm& line, bool) {
     AssignForm& form = *line.assign;
     std::int32_t element;
     if (const Number* index = form.store.index->direct) {
@@ -497,7 +498,7 @@ bool assignsElement(const AssignForm& form) {
             return;
         }
     }
-    runElementAssignmentWhole(in, line);
+    runElementAssignmentWhole(in, line, false);
 }
 
 void runNothing(Interp&, LineForm&, bool) {}

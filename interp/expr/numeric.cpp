@@ -248,20 +248,9 @@ void buildOperator(FormBuilder& b, NumForm& form, std::string_view text, const E
 [[gnu::always_inline]] inline bool elementQuick(const Interp& in, const NumForm& form, Number& out) {
     const NumArray* array = form.array;
     if (array == nullptr || form.declarations != in.arrayDeclarations) return false;
-    const NumForm& indexForm = *form.left;
-    double index;
-    if (indexForm.direct != nullptr) {
-        index = indexForm.direct->value;
-    } else if (indexForm.step == NumStep::Sum || indexForm.step == NumStep::Difference) {
-        const Number* l = indexForm.left->direct;
-        const Number* r = indexForm.right->direct;
-        if (l == nullptr || r == nullptr || indexForm.lead != nullptr) return false;
-        index = indexForm.step == NumStep::Sum ? l->value + r->value : l->value - r->value;
-        if (!numberRounding::isNumber(index)) return false;
-    } else {
-        return false;
-    }
-    const std::int32_t element = truncateNumber(Number(index));
+    Number index;
+    if (!quickNumber(*form.left, index)) return false;
+    const std::int32_t element = truncateNumber(index);
     if (!holdsIndex(*array, element)) return false;
     out = array->elements[element - array->low];
     return true;
@@ -539,17 +528,24 @@ namespace {
 // How an operator's leaf reads its operands, as their forms allow.
 enum class Leaf : std::uint8_t { InPlace, Quick, None };
 
-template <Operator op>
-constexpr Number (*comparisonOf(Leaf leaf))(Interp&, NumForm&) {
+using StepFunction = Number (*)(Interp&, NumForm&);
+
+// The step of an operator with the leaf its operands allow.
+constexpr StepFunction byLeaf(Leaf leaf, StepFunction inPlace, StepFunction quick, StepFunction whole) {
     switch (leaf) {
-        case Leaf::InPlace: return evalComparisonOf<op>;
-        case Leaf::Quick: return evalComparisonQuick<op>;
+        case Leaf::InPlace: return inPlace;
+        case Leaf::Quick: return quick;
         case Leaf::None: break;
     }
-    return evalComparisonWhole<op>;
+    return whole;
 }
 
-Number (*comparisonFunction(Operator op, Leaf leaf))(Interp&, NumForm&) {
+template <Operator op>
+constexpr StepFunction comparisonOf(Leaf leaf) {
+    return byLeaf(leaf, evalComparisonOf<op>, evalComparisonQuick<op>, evalComparisonWhole<op>);
+}
+
+StepFunction comparisonFunction(Operator op, Leaf leaf) {
     switch (op) {
         case Operator::Equal: return comparisonOf<Operator::Equal>(leaf);
         case Operator::Less: return comparisonOf<Operator::Less>(leaf);
@@ -562,18 +558,12 @@ Number (*comparisonFunction(Operator op, Leaf leaf))(Interp&, NumForm&) {
 }
 
 template <typename Op>
-constexpr Number (*arithmeticOf(Leaf leaf))(Interp&, NumForm&) {
-    switch (leaf) {
-        case Leaf::InPlace: return evalArithmeticOf<Op>;
-        case Leaf::Quick: return evalArithmeticQuick<Op>;
-        case Leaf::None: break;
-    }
-    return evalArithmeticWhole<Op>;
+constexpr StepFunction arithmeticOf(Leaf leaf) {
+    return byLeaf(leaf, evalArithmeticOf<Op>, evalArithmeticQuick<Op>, evalArithmeticWhole<Op>);
 }
 
 // Whether an operator's operands are both read in place once found (written
-// numbers and variables) and nothing is classified first: only then is its
-// step's leaf worth trying, and any other form goes the whole way at once.
+// numbers and variables) and nothing is classified first.
 bool operandsInPlace(const NumForm& form) {
     auto inPlace = [](const NumForm* operand) { return operand != nullptr && readsInPlace(*operand); };
     return form.lead == nullptr && inPlace(form.left) && inPlace(form.right);
