@@ -462,15 +462,16 @@ bool assignsElement(const AssignForm& form) {
            form.target.index == form.store.index && form.store.kind == ExprKind::NumericElement;
 }
 
-// When its index is read in place (a written number, a variable found) or
-// draws no random number, both evaluations of the index give the same value
-// and the second does nothing more, since evaluating the value stores
-// nothing: the index is evaluated once.
+// When its index is read in place (a written number, a variable found, a
+// sum or difference of those) or draws no random number, both evaluations
+// of the index give the same value and the second does nothing more, since
+// evaluating the value stores nothing: the index is evaluated once.
 [[gnu::noinline]] void runElementAssignmentWhole(Interp& in, LineForm& line, bool) {
     AssignForm& form = *line.assign;
     std::int32_t element;
-    if (const Number* index = form.store.index->direct) {
-        element = truncateNumber(*index);
+    Number index;
+    if (quickNumber(*form.store.index, index)) {
+        element = truncateNumber(index);
     } else if (form.indexOnce) {
         element = indexValue(in, *form.store.index);
         if (in.errorRaised) return;
@@ -479,7 +480,7 @@ bool assignsElement(const AssignForm& form) {
         return;
     }
     Number value;
-    if (!evalChecked(in, *form.number, value)) return;
+    if (!quickValue(in, *form.number, value) && !evalChecked(in, *form.number, value)) return;
     storeNumber(in, ExprKind::NumericElement, form.where, element, value);
 }
 

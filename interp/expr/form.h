@@ -181,6 +181,30 @@ inline bool readsInPlace(const NumForm& form) {
     return true;
 }
 
+// An element read without a call: its index read in place, or a sum or
+// difference of two operands read in place that is a Number as it stands,
+// and a kept array that holds it. False, with nothing done, when any of
+// that is missing.
+[[gnu::always_inline]] inline bool elementQuick(const Interp& in, const NumForm& form, Number& out) {
+    const NumArray* array = form.array;
+    if (array == nullptr || form.declarations != in.arrayDeclarations) return false;
+    Number index;
+    if (!quickNumber(*form.left, index)) return false;
+    const std::int32_t element = truncateNumber(index);
+    if (!holdsIndex(*array, element)) return false;
+    out = array->elements[element - array->low];
+    return true;
+}
+
+// An operand read without a call: in place, or an element as above.
+[[gnu::always_inline]] inline bool quickValue(const Interp& in, const NumForm& form, Number& out) {
+    if (form.direct != nullptr) {
+        out = *form.direct;
+        return true;
+    }
+    return form.step == NumStep::Element && elementQuick(in, form, out);
+}
+
 // The value of a numeric form into out; false after a report. A form read
 // in place reports nothing, so only a computed one is followed by the test.
 [[gnu::always_inline]] inline bool evalChecked(Interp& in, NumForm& form, Number& out) {

@@ -241,30 +241,6 @@ void buildOperator(FormBuilder& b, NumForm& form, std::string_view text, const E
     return l != nullptr && r != nullptr && form.lead == nullptr;
 }
 
-// An element read without a call: its index read in place, or a sum or
-// difference of two operands read in place that is a Number as it stands,
-// and a kept array that holds it. False, with nothing done, when any of
-// that is missing.
-[[gnu::always_inline]] inline bool elementQuick(const Interp& in, const NumForm& form, Number& out) {
-    const NumArray* array = form.array;
-    if (array == nullptr || form.declarations != in.arrayDeclarations) return false;
-    Number index;
-    if (!quickNumber(*form.left, index)) return false;
-    const std::int32_t element = truncateNumber(index);
-    if (!holdsIndex(*array, element)) return false;
-    out = array->elements[element - array->low];
-    return true;
-}
-
-// An operand read without a call: in place, or an element as above.
-[[gnu::always_inline]] inline bool quickValue(const Interp& in, const NumForm& form, Number& out) {
-    if (form.direct != nullptr) {
-        out = *form.direct;
-        return true;
-    }
-    return form.step == NumStep::Element && elementQuick(in, form, out);
-}
-
 // + - * as steps. The common case, operands read in place whose nearest
 // double is a Number, is a leaf that calls nothing, so it needs no frame;
 // the rest is the whole way, a call of its own.
