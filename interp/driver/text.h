@@ -74,13 +74,7 @@ struct ShortText {
     }
     void assign(std::string_view text) {
         std::size_t n = text.size() < Capacity ? text.size() : Capacity;
-        // A text taken from itself lies at or behind chars; a long one is
-        // moved by the C library's block move.
-        if (n > kLineMax) {
-            std::memmove(chars, text.data(), n);
-        } else {
-            copyShort(chars, text.data(), n);
-        }
+        copyShort(chars, text.data(), n);  // a text taken from itself lies at or behind chars
         length = static_cast<std::uint8_t>(n);
     }
     void append(std::string_view text) {
