@@ -87,9 +87,9 @@ void popControl(Interp& in, ControlKind kind) {
 // The skip compares only the start of each line: openers, closers and
 // "иначе" matter, every other line is passed over unread. Marks count the
 // openers met; a closer removes the innermost mark whatever its kind, so
-// only the count of openers and closers decides where the block ends. A skip
-// from a line it has begun on before lands where that one did, without
-// reading the lines again.
+// only the count of openers and closers decides where the block ends. (A
+// skip from a line it has begun on before lands where that one did: the
+// inline skipBlock takes it, without reading the lines again.)
 void skipBlockWhole(Interp& in, bool ifBlock, bool stopAtElse, SkipEnd& end) {
     ControlFrame* frame = in.controlTop;
     if (frame == nullptr) {
@@ -98,12 +98,7 @@ void skipBlockWhole(Interp& in, bool ifBlock, bool stopAtElse, SkipEnd& end) {
     }
     if (frame->endLine != 0) {
         in.lineNo = frame->endLine;
-        popControl(in, ControlKind::Any);
-        return;
-    }
-    if (end.to != 0) {
-        in.lineNo = end.to;
-        if (!end.atElse) popControl(in, ControlKind::Any);
+        dropTopFrame(in);
         return;
     }
     const std::string_view closer = keyword(ifBlock ? Statement::EndIf : Statement::EndLoop);

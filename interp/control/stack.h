@@ -58,12 +58,6 @@ struct SkipEnd {
     bool atElse;       // it stopped at an "иначе"
 };
 
-// Moves lineNo forward to the line where the top block ends: its "кесли"
-// (ifBlock) or "кцикл", or with stopAtElse an "иначе" of the same level.
-// A loop whose "кцикл" has run ends there. The skips of one line are all of
-// one kind, so `end` keeps where they end.
-void skipBlockWhole(Interp& in, bool ifBlock, bool stopAtElse, SkipEnd& end);
-
 // Removes the top frame, which the caller knows is there, for reuse.
 inline void dropTopFrame(Interp& in) {
     ControlFrame* frame = in.controlTop;
@@ -72,8 +66,15 @@ inline void dropTopFrame(Interp& in) {
     in.spareFrames = frame;
 }
 
-// A block just entered (whose loop has not run to its "кцикл") that was
-// skipped before lands where it did.
+// The skip but for a block that was skipped before: a loop whose "кцикл"
+// has run, or the scan of the lines.
+void skipBlockWhole(Interp& in, bool ifBlock, bool stopAtElse, SkipEnd& end);
+
+// Moves lineNo forward to the line where the top block ends: its "кесли"
+// (ifBlock) or "кцикл", or with stopAtElse an "иначе" of the same level.
+// A loop whose "кцикл" has run ends there. The skips of one line are all of
+// one kind, so `end` keeps where they end, and a block just entered (whose
+// loop has not run to its "кцикл") that was skipped before lands there.
 inline void skipBlock(Interp& in, bool ifBlock, bool stopAtElse, SkipEnd& end) {
     ControlFrame* frame = in.controlTop;
     if (frame != nullptr && frame->endLine == 0 && end.to != 0) {

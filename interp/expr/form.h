@@ -82,7 +82,6 @@ StrForm* buildString(FormBuilder& b, std::string_view text);
 
 // The value of a numeric expression; after a report it is meaningless.
 inline Number evalNumber(Interp& in, NumForm& form);
-Number computeNumber(Interp& in, NumForm& form);  // the whole way, by its step
 // The value of a string expression (quoted texts, string variables and
 // elements, "подстр" calls, joined by "+"), at most 255 characters.
 void evalString(Interp& in, StrForm& form, StringValue& result);

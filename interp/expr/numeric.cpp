@@ -13,6 +13,9 @@ namespace kel {
 
 namespace {
 
+// The function a form's step computes its value by, chosen once it is built.
+Number (*stepFunction(const NumForm& form))(Interp&, NumForm&);
+
 constexpr double kRandomScale = 65536.0;
 
 // A result that left the range of Number is reported as an overflow.
@@ -110,7 +113,7 @@ NumForm* reportForm(FormBuilder& b, Message message) {
     auto* form = arenaNew<NumForm>(b.arena);
     form->step = NumStep::Report;
     form->report = message;
-    form->compute = computeNumber;
+    form->compute = stepFunction(*form);
     return form;
 }
 
@@ -233,17 +236,10 @@ void buildOperator(FormBuilder& b, NumForm& form, std::string_view text, const E
     return evalChecked(in, *form.left, l) && evalChecked(in, *form.right, r);
 }
 
-// The operands of an operator when both are read in place (written
-// numbers, variables found): nothing to classify, evaluate or report.
-[[gnu::always_inline]] inline bool directOperands(const NumForm& form, const Number*& l, const Number*& r) {
-    l = form.left->direct;
-    r = form.right->direct;
-    return l != nullptr && r != nullptr && form.lead == nullptr;
-}
-
-// + - * as steps. The common case, operands read in place whose nearest
-// double is a Number, is a leaf that calls nothing, so it needs no frame;
-// the rest is the whole way, a call of its own.
+// + - * as steps. The common case, operands read without a call
+// (quickValue: in place, or elements) whose nearest double is a Number, is a
+// leaf that calls nothing, so it needs no frame; the rest is the whole way,
+// a call of its own.
 struct SumOp {
     static double nearest(Number l, Number r) { return l.value + r.value; }
     static Number exact(Number l, Number r) { return l + r; }
@@ -265,18 +261,6 @@ template <typename Op>
 }
 
 template <typename Op>
-[[gnu::noinline]] Number evalArithmeticOf(Interp& in, NumForm& form) {
-    const Number* l;
-    const Number* r;
-    if (directOperands(form, l, r)) [[likely]] {
-        const double nearest = Op::nearest(*l, *r);
-        if (numberRounding::isNumber(nearest)) [[likely]] return Number(nearest);
-    }
-    return evalArithmeticWhole<Op>(in, form);
-}
-
-// The same where an operand is an element: its leaf reads elements too.
-template <typename Op>
 [[gnu::noinline]] Number evalArithmeticQuick(Interp& in, NumForm& form) {
     Number l, r;
     if (form.lead == nullptr && quickValue(in, *form.left, l) && quickValue(in, *form.right, r)) [[likely]] {
@@ -285,10 +269,6 @@ template <typename Op>
     }
     return evalArithmeticWhole<Op>(in, form);
 }
-
-constexpr auto evalSum = evalArithmeticOf<SumOp>;
-constexpr auto evalDifference = evalArithmeticOf<DifferenceOp>;
-constexpr auto evalProduct = evalArithmeticOf<ProductOp>;
 
 [[gnu::noinline]] Number evalComparison(Interp& in, NumForm& form) {
     Number l, r;
@@ -302,14 +282,6 @@ template <Operator op>
     Number l, r;
     if (!operands(in, form, l, r)) return {};
     return Number(compare(op, l, r) ? 1.0 : 0.0);
-}
-
-template <Operator op>
-[[gnu::noinline]] Number evalComparisonOf(Interp& in, NumForm& form) {
-    const Number* l;
-    const Number* r;
-    if (directOperands(form, l, r)) [[likely]] return Number(compare(op, *l, *r) ? 1.0 : 0.0);
-    return evalComparisonWhole<op>(in, form);
 }
 
 template <Operator op>
@@ -336,13 +308,13 @@ template <Operator op>
     }
 }
 
-// "/" of operands read in place, a divisor not 0 and a quotient that is a
-// Number as it stands: a leaf, as + - * are.
-[[gnu::noinline]] Number evalArithmetic(Interp& in, NumForm& form) {
-    const Number* l;
-    const Number* r;
-    if (form.op == Operator::Divide && directOperands(form, l, r) && *r != Number(0)) [[likely]] {
-        const double quotient = l->value / r->value;
+// "/" of operands read without a call, a divisor not 0 and a quotient that
+// is a Number as it stands: a leaf, as + - * are.
+[[gnu::noinline]] Number evalQuotientQuick(Interp& in, NumForm& form) {
+    Number l, r;
+    if (form.op == Operator::Divide && form.lead == nullptr && quickValue(in, *form.left, l) &&
+        quickValue(in, *form.right, r) && r != Number(0)) [[likely]] {
+        const double quotient = l.value / r.value;
         if (numberRounding::isNumber(quotient)) [[likely]] return Number(quotient);
     }
     return evalQuotientOrPower(in, form);
@@ -399,39 +371,19 @@ template <Operator op>
     return array->elements[index - array->low];
 }
 
-// The index is evaluated (read in place when it can be), then a kept array
-// that holds it gives the element at once.
+// An element read without a call while it can be (elementQuick); else its
+// index is evaluated, which reads again what the quick read read (reading
+// in place changes nothing), and the element looked up at it.
 [[gnu::noinline]] Number evalElement(Interp& in, NumForm& form) {
-    NumForm& indexForm = *form.left;
+    Number value;
+    if (elementQuick(in, form, value)) [[likely]] return value;
     Number argument;
-    if (indexForm.direct != nullptr) [[likely]] {
-        argument = *indexForm.direct;
-    } else {
-        argument = indexForm.compute(in, indexForm);
-        if (in.errorRaised) return {};
-    }
-    const NumArray* array = form.array;
-    if (array != nullptr && form.declarations == in.arrayDeclarations) [[likely]] {
-        std::int32_t index = truncateNumber(argument);
-        if (holdsIndex(*array, index)) [[likely]] return array->elements[index - array->low];
-    }
+    if (!evalChecked(in, *form.left, argument)) return {};
     return elementAt(in, form, argument);
 }
 
-// An element whose index is a sum or difference of two operands read in
-// place ("a(i+1)", "a(j-1)"): read without a call while it can be, else the
-// way above, which reads the operands again (reading them changes nothing).
-[[gnu::noinline]] Number evalElementQuick(Interp& in, NumForm& form) {
-    Number value;
-    if (elementQuick(in, form, value)) [[likely]] return value;
-    return evalElement(in, form);
-}
-
 }  // namespace
 
-namespace {
-Number (*stepFunction(const NumForm& form))(Interp&, NumForm&);
-}  // namespace
 
 void* findBuilt(FormBuilder& b, std::string_view text, bool string) {
     for (unsigned i = 0; i < b.builtCount; ++i) {
@@ -477,6 +429,9 @@ namespace {
     return form.var->value;
 }
 
+// A written number is read in place; its step is never called then.
+Number evalConstant(Interp&, NumForm& form) { return form.value; }
+
 [[gnu::noinline]] Number evalReport(Interp& in, NumForm& form) {
     reportError(in, form.report);
     return {};
@@ -501,41 +456,30 @@ namespace {
     return applyFunction(in, form.function, argument);
 }
 
-// How an operator's leaf reads its operands, as their forms allow.
-enum class Leaf : std::uint8_t { InPlace, Quick, None };
-
 using StepFunction = Number (*)(Interp&, NumForm&);
 
-// The step of an operator with the leaf its operands allow.
-constexpr StepFunction byLeaf(Leaf leaf, StepFunction inPlace, StepFunction quick, StepFunction whole) {
-    switch (leaf) {
-        case Leaf::InPlace: return inPlace;
-        case Leaf::Quick: return quick;
-        case Leaf::None: break;
-    }
-    return whole;
-}
-
+// An operator's step: its leaf where its operands can be read without a
+// call, else the whole way at once.
 template <Operator op>
-constexpr StepFunction comparisonOf(Leaf leaf) {
-    return byLeaf(leaf, evalComparisonOf<op>, evalComparisonQuick<op>, evalComparisonWhole<op>);
+constexpr StepFunction comparisonOf(bool quick) {
+    return quick ? evalComparisonQuick<op> : evalComparisonWhole<op>;
 }
 
-StepFunction comparisonFunction(Operator op, Leaf leaf) {
+StepFunction comparisonFunction(Operator op, bool quick) {
     switch (op) {
-        case Operator::Equal: return comparisonOf<Operator::Equal>(leaf);
-        case Operator::Less: return comparisonOf<Operator::Less>(leaf);
-        case Operator::Greater: return comparisonOf<Operator::Greater>(leaf);
-        case Operator::LessEqual: return comparisonOf<Operator::LessEqual>(leaf);
-        case Operator::GreaterEqual: return comparisonOf<Operator::GreaterEqual>(leaf);
-        case Operator::NotEqual: return comparisonOf<Operator::NotEqual>(leaf);
+        case Operator::Equal: return comparisonOf<Operator::Equal>(quick);
+        case Operator::Less: return comparisonOf<Operator::Less>(quick);
+        case Operator::Greater: return comparisonOf<Operator::Greater>(quick);
+        case Operator::LessEqual: return comparisonOf<Operator::LessEqual>(quick);
+        case Operator::GreaterEqual: return comparisonOf<Operator::GreaterEqual>(quick);
+        case Operator::NotEqual: return comparisonOf<Operator::NotEqual>(quick);
         default: return evalComparison;
     }
 }
 
 template <typename Op>
-constexpr StepFunction arithmeticOf(Leaf leaf) {
-    return byLeaf(leaf, evalArithmeticOf<Op>, evalArithmeticQuick<Op>, evalArithmeticWhole<Op>);
+constexpr StepFunction arithmeticOf(bool quick) {
+    return quick ? evalArithmeticQuick<Op> : evalArithmeticWhole<Op>;
 }
 
 // Whether an operator's operands are both read in place once found (written
@@ -557,61 +501,35 @@ bool quickOperand(const NumForm* operand) {
            ((index.step == NumStep::Sum || index.step == NumStep::Difference) && operandsInPlace(index));
 }
 
-Leaf leafOf(const NumForm& form) {
-    if (operandsInPlace(form)) return Leaf::InPlace;
+bool quickOperands(const NumForm& form) {
     // A leading classification whose index is read in place is dropped by
     // its first evaluation, so the leaf serves every later one.
     const bool leadDropped = form.lead == nullptr || readsInPlace(*form.lead->index);
-    return leadDropped && quickOperand(form.left) && quickOperand(form.right) ? Leaf::Quick : Leaf::None;
+    return leadDropped && quickOperand(form.left) && quickOperand(form.right);
 }
 
 // The function of each step, which a form calls without a dispatch.
-Number (*stepFunction(const NumForm& form))(Interp&, NumForm&) {
-    const bool operatorForm = form.step == NumStep::Sum || form.step == NumStep::Difference ||
-                              form.step == NumStep::Product || form.step == NumStep::Comparison ||
-                              form.step == NumStep::Arithmetic;
-    const Leaf leaf = operatorForm ? leafOf(form) : Leaf::None;
+StepFunction stepFunction(const NumForm& form) {
     switch (form.step) {
+        case NumStep::Constant: return evalConstant;
         case NumStep::Variable: return evalVariable;
-        case NumStep::Sum: return arithmeticOf<SumOp>(leaf);
-        case NumStep::Difference: return arithmeticOf<DifferenceOp>(leaf);
-        case NumStep::Product: return arithmeticOf<ProductOp>(leaf);
-        case NumStep::Comparison: return comparisonFunction(form.op, leaf);
-        case NumStep::Arithmetic: return leaf == Leaf::InPlace ? evalArithmetic : evalQuotientOrPower;
-        case NumStep::Element:
-            return quickOperand(&form) && !readsInPlace(*form.left) ? evalElementQuick : evalElement;
+        case NumStep::Sum: return arithmeticOf<SumOp>(quickOperands(form));
+        case NumStep::Difference: return arithmeticOf<DifferenceOp>(quickOperands(form));
+        case NumStep::Product: return arithmeticOf<ProductOp>(quickOperands(form));
+        case NumStep::Comparison: return comparisonFunction(form.op, quickOperands(form));
+        case NumStep::Arithmetic: return quickOperands(form) ? evalQuotientQuick : evalQuotientOrPower;
+        case NumStep::Element: return evalElement;
         case NumStep::Report: return evalReport;
         case NumStep::Length: return evalLength;
         case NumStep::Negate: return evalNegation;
         case NumStep::Function: return evalFunction;
         case NumStep::StringComparison: return evalStringComparison;
         case NumStep::Logical: return evalLogical;
-        case NumStep::Constant: break;
     }
-    return computeNumber;
+    return evalReport;
 }
 
 }  // namespace
 
-// Each step is a call of its own, so that this dispatch keeps no frame.
-Number computeNumber(Interp& in, NumForm& form) {
-    switch (form.step) {
-        case NumStep::Constant: return form.value;
-        case NumStep::Variable: return evalVariable(in, form);
-        case NumStep::Sum: return evalSum(in, form);
-        case NumStep::Difference: return evalDifference(in, form);
-        case NumStep::Product: return evalProduct(in, form);
-        case NumStep::Comparison: return evalComparison(in, form);
-        case NumStep::Arithmetic: return evalArithmetic(in, form);
-        case NumStep::Element: return evalElement(in, form);
-        case NumStep::Report: return evalReport(in, form);
-        case NumStep::Length: return evalLength(in, form);
-        case NumStep::Negate: return evalNegation(in, form);
-        case NumStep::Function: return evalFunction(in, form);
-        case NumStep::StringComparison: return evalStringComparison(in, form);
-        case NumStep::Logical: return evalLogical(in, form);
-    }
-    return {};
-}
 
 }  // namespace kel

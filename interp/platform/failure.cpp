@@ -30,4 +30,11 @@ std::size_t platformFailureLine(std::string_view what, int error, Encoding encod
     return n;
 }
 
+Console* takeConsoleForFailure(Console*& active) {
+    Console* console = active;
+    active = nullptr;
+    if (console != nullptr && console->pending > 0) consoleFlush(*console);
+    return console;
+}
+
 }  // namespace kel

@@ -71,6 +71,11 @@ std::size_t platformFailureLine(std::string_view what, int error, Encoding encod
 // The console whose pending output a platform failure still writes out.
 void setActiveConsole(Console* console);
 
+// How every layer's failPlatform begins: the layer's active console is
+// taken (nothing writes to it again) and what it still holds written out.
+// Returns it, or nullptr when there was none. Shared by all platforms.
+Console* takeConsoleForFailure(Console*& active);
+
 // Memory for the records of a run; exhaustion is a platform failure.
 [[noreturn]] void failOutOfMemory();
 template <typename T>

@@ -76,9 +76,7 @@ void endProcess(Console& console, int status) {
 
 void failPlatform(PlatformFailure failure, int error) {
     const std::string_view what = platformFailureText(failure);
-    Console* console = activeConsole;
-    activeConsole = nullptr;
-    if (console != nullptr && console->pending > 0) consoleFlush(*console);
+    takeConsoleForFailure(activeConsole);
     char line[512];
     std::size_t n = platformFailureLine(what, error, Encoding::Utf8, line, sizeof line);
     errorStreamWrite(line, n);

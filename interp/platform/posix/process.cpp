@@ -227,9 +227,7 @@ void endProcess(Console& console, int status) {
 
 void failPlatform(PlatformFailure failure, int error) {
     const std::string_view what = platformFailureText(failure);
-    Console* console = activeConsole;
-    activeConsole = nullptr;
-    if (console != nullptr && console->pending > 0) consoleFlush(*console);
+    Console* console = takeConsoleForFailure(activeConsole);
     Encoding encoding = Encoding::Cp866;
     if (console != nullptr) {
         encoding = isatty(STDERR_FILENO) == 1 ? console->localeEncoding : console->outEncoding;

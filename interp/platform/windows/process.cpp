@@ -262,9 +262,7 @@ void endProcess(Console& console, int status) {
 
 void failPlatform(PlatformFailure failure, int error) {
     const std::string_view what = platformFailureText(failure);
-    Console* console = activeConsole;
-    activeConsole = nullptr;
-    if (console != nullptr && console->pending > 0) consoleFlush(*console);
+    Console* console = takeConsoleForFailure(activeConsole);
     char line[512];
     std::size_t n = 0;
     auto put = [&](std::string_view text) {
