@@ -90,13 +90,6 @@ void endIfStatement(Interp& in) { popControl(in, ControlKind::IfBlock); }
 
 namespace {
 
-// A loop run again by its "кцикл" ends at that "кцикл": its skip is the
-// line its frame ended on, whatever the header's line kept.
-inline void leaveLoop(Interp& in) {
-    in.lineNo = in.controlTop->endLine;
-    dropTopFrame(in);
-}
-
 void reenterWhileLoop(Interp& in, const ConditionForm& form) {
     Number condition;
     if (!evalChecked(in, *form.condition, condition)) return;
@@ -121,16 +114,11 @@ void plainLoopStatement(Interp& in) { pushControl(in, ControlKind::PlainLoop); }
 
 namespace {
 
-constexpr Number kUnitStep{1.0};  // the step of a loop without "шаг"
-
 // The step's value, 1 without one; after a report it is meaningless.
 Number loopStep(Interp& in, CountedLoopForm& form) {
     if (form.step == nullptr) return kUnitStep;
     return evalNumber(in, *form.step);
 }
-
-// Whether the loop has run past its limit, for a step of this sign.
-bool pastLimit(Number value, Number limit, Number step) { return step > Number(0) ? value > limit : value < limit; }
 
 // The first entry, and a re-entry whose variable is not advanced in place.
 [[gnu::noinline]] void enterOrAdvance(Interp& in, CountedLoopForm& form, bool reentry, SkipEnd& skip) {
@@ -184,6 +172,8 @@ bool pastLimit(Number value, Number limit, Number step) { return step > Number(0
     if (pastLimit(value, limit, step)) skipBlock(in, false, false, skip);
 }
 
+}  // namespace
+
 // The end test of a re-entry whose variable has been advanced in place,
 // against a limit that is evaluated.
 [[gnu::noinline]] void testComputedLimit(Interp& in, CountedLoopForm& form, Number advanced, Number step) {
@@ -208,49 +198,10 @@ bool pastLimit(Number value, Number limit, Number step) { return step > Number(0
     testComputedLimit(in, form, advanced, step);
 }
 
-void reenterCountedLoop(Interp& in, CountedLoopForm& form) {
-    if (!form.inPlace) {
-        SkipEnd unused{};  // a re-entry's skip ends where the frame ended
-        enterOrAdvance(in, form, true, unused);
-        return;
-    }
-    // With a step read in place (none, a written number, a variable found)
-    // and an advanced value that is a Number as it stands, the re-entry
-    // reads, adds and stores, and compares with a limit read in place, or
-    // with a sum or difference of operands read in place, without a call.
-    // Anything else takes the whole way, which reads them again (reading in
-    // place changes nothing).
-    if (form.step == nullptr && form.limit->direct != nullptr) [[likely]] {
-        const double advanced = form.variable->var->value.value + kUnitStep.value;
-        if (numberRounding::isNumber(advanced)) [[likely]] {
-            form.variable->var->value = Number(advanced);
-            if (advanced > form.limit->direct->value) leaveLoop(in);
-            return;
-        }
-    }
-    const Number* step = form.step == nullptr ? &kUnitStep : form.step->direct;
-    if (step != nullptr) [[likely]] {
-        const double advanced = form.variable->var->value.value + step->value;
-        if (numberRounding::isNumber(advanced)) [[likely]] {
-            form.variable->var->value = Number(advanced);
-            const Number* limit = form.limit->direct;
-            if (limit == nullptr) {
-                Number computed;
-                if (quickNumber(*form.limit, computed)) {
-                    if (pastLimit(Number(advanced), computed, *step)) leaveLoop(in);
-                    return;
-                }
-                testComputedLimit(in, form, Number(advanced), *step);
-                return;
-            }
-            if (pastLimit(Number(advanced), *limit, *step)) leaveLoop(in);
-            return;
-        }
-    }
-    advanceInPlace(in, form);
+[[gnu::noinline]] void reenterWhole(Interp& in, CountedLoopForm& form) {
+    SkipEnd unused{};  // a re-entry's skip ends where the frame ended
+    enterOrAdvance(in, form, true, unused);
 }
-
-}  // namespace
 
 void countedLoopStatement(Interp& in, CountedLoopForm& form, bool reentry, SkipEnd& skip) {
     if (reentry) {
@@ -260,11 +211,11 @@ void countedLoopStatement(Interp& in, CountedLoopForm& form, bool reentry, SkipE
     enterOrAdvance(in, form, false, skip);
 }
 
-bool endLoopStatement(Interp& in) {
+LoopEnd endLoopStatement(Interp& in) {
     ControlFrame* frame = in.controlTop;
     if (frame == nullptr) {
         reportError(in, Message::EndWithoutStart);
-        return false;
+        return LoopEnd::Done;
     }
     frame->endLine = in.lineNo;
     // The header runs again as a re-entry; when the loop ends, the run goes
@@ -273,23 +224,23 @@ bool endLoopStatement(Interp& in) {
     if (frame->kind == ControlKind::CountedLoop && frame->counted != nullptr) [[likely]] {
         in.lineNo = frame->headerLine;
         reenterCountedLoop(in, *frame->counted);
-        return false;
+        return in.controlTop == frame && !in.errorRaised ? LoopEnd::RunBody : LoopEnd::Done;
     }
     switch (frame->kind) {
         case ControlKind::WhileLoop:
             in.lineNo = frame->headerLine;
-            if (frame->condition == nullptr) return true;
+            if (frame->condition == nullptr) return LoopEnd::RunHeader;
             reenterWhileLoop(in, *frame->condition);
-            return false;
+            return LoopEnd::Done;
         case ControlKind::CountedLoop:  // whose frame does not keep its form
             in.lineNo = frame->headerLine;
-            return true;
+            return LoopEnd::RunHeader;
         case ControlKind::PlainLoop:
             in.lineNo = frame->headerLine;
-            return false;
+            return LoopEnd::Done;
         default:
             reportError(in, Message::EndWithoutStart);
-            return false;
+            return LoopEnd::Done;
     }
 }
 

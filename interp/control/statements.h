@@ -14,6 +14,8 @@
 
 namespace kel {
 
+struct LoopCode;
+
 // "если ... то", "пока ...", "при ... выход": a condition, or for если and
 // при the word missing at the end, which is reported when the line runs.
 struct ConditionForm {
@@ -38,12 +40,85 @@ struct CountedLoopForm {
     // Once both forms have found the same variable (which stays so): its
     // re-entry advances it in place.
     bool inPlace;
+    // The loop's body as straight code (driver/loop_code.h) once it is
+    // made; while it cannot be made yet, the re-entries to wait before the
+    // next try; never, for a body the code cannot run.
+    LoopCode* code;
+    std::uint32_t codeWait;
+    std::uint32_t codeDelay;
+    bool codeNever;
 };
 
 // What a "цикл" line is: counted, plain ("цикл" alone), or missing "от".
 enum class LoopShape : std::uint8_t { Counted, Plain, MissingFrom };
 LoopShape loopShape(std::string_view rest);
 CountedLoopForm* buildCountedLoop(FormBuilder& b, std::string_view rest);
+
+// A loop run again by its "кцикл" ends at that "кцикл": its skip is the
+// line its frame ended on, whatever the header's line kept.
+inline void leaveLoop(Interp& in) {
+    in.lineNo = in.controlTop->endLine;
+    dropTopFrame(in);
+}
+
+inline constexpr Number kUnitStep{1.0};  // the step of a loop without "шаг"
+
+// Whether the loop has run past its limit, for a step of this sign.
+inline bool pastLimit(Number value, Number limit, Number step) {
+    return step > Number(0) ? value > limit : value < limit;
+}
+
+// The ways of a counted loop's re-entry that call: a variable not advanced
+// in place; one advanced in place the whole way; the end test against a
+// limit that is evaluated, once the variable is advanced.
+void reenterWhole(Interp& in, CountedLoopForm& form);
+void advanceInPlace(Interp& in, CountedLoopForm& form);
+void testComputedLimit(Interp& in, CountedLoopForm& form, Number advanced, Number step);
+
+// A counted loop's header run again by its "кцикл" (lineNo the header's
+// line, its frame on top): the variable advanced and the end tested; when
+// the loop ends, lineNo is its "кцикл" line and its frame is gone.
+//
+// With a step read in place (none, a written number, a variable found)
+// and an advanced value that is a Number as it stands, the re-entry reads,
+// adds and stores, and compares with a limit read in place, or with a sum
+// or difference of operands read in place, without a call. Anything else
+// takes the whole way, which reads them again (reading in place changes
+// nothing).
+[[gnu::always_inline]] inline void reenterCountedLoop(Interp& in, CountedLoopForm& form) {
+    if (!form.inPlace) {
+        reenterWhole(in, form);
+        return;
+    }
+    if (form.step == nullptr && form.limit->direct != nullptr) [[likely]] {
+        const double advanced = form.variable->var->value.value + kUnitStep.value;
+        if (numberRounding::isNumber(advanced)) [[likely]] {
+            form.variable->var->value = Number(advanced);
+            if (advanced > form.limit->direct->value) leaveLoop(in);
+            return;
+        }
+    }
+    const Number* step = form.step == nullptr ? &kUnitStep : form.step->direct;
+    if (step != nullptr) [[likely]] {
+        const double advanced = form.variable->var->value.value + step->value;
+        if (numberRounding::isNumber(advanced)) [[likely]] {
+            form.variable->var->value = Number(advanced);
+            const Number* limit = form.limit->direct;
+            if (limit == nullptr) {
+                Number computed;
+                if (quickNumber(*form.limit, computed)) {
+                    if (pastLimit(Number(advanced), computed, *step)) leaveLoop(in);
+                    return;
+                }
+                testComputedLimit(in, form, Number(advanced), *step);
+                return;
+            }
+            if (pastLimit(Number(advanced), *limit, *step)) leaveLoop(in);
+            return;
+        }
+    }
+    advanceInPlace(in, form);
+}
 
 // reentry: the header runs again from its "кцикл" (no new frame).
 void ifStatement(Interp& in, const ConditionForm& form, SkipEnd& skip);
@@ -52,10 +127,13 @@ void endIfStatement(Interp& in);
 void whileStatement(Interp& in, const ConditionForm& form, bool reentry, SkipEnd& skip);
 void plainLoopStatement(Interp& in);
 void countedLoopStatement(Interp& in, CountedLoopForm& form, bool reentry, SkipEnd& skip);
-// True when the loop's header is to run again by its line's form (lineNo
-// then is its line): when the loop's frame does not keep the loop's form,
-// which otherwise runs again here.
-bool endLoopStatement(Interp& in);
+// What a "кцикл" leaves to its caller: nothing more; its loop's header to
+// run again by its line's form (lineNo then is its line), when the loop's
+// frame does not keep the loop's form, which otherwise runs again here; or
+// a counted loop that goes on, its header run again (lineNo the header's
+// line, its frame on top), whose body the caller may run as code.
+enum class LoopEnd : std::uint8_t { Done, RunHeader, RunBody };
+LoopEnd endLoopStatement(Interp& in);
 void exitWhenStatement(Interp& in, const ConditionForm& form, SkipEnd& skip);
 
 }  // namespace kel

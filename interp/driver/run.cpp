@@ -14,6 +14,8 @@
 #include "driver/lines.h"
 #include "driver/trace.h"
 #include "driver/keywords.h"
+#include "driver/line_form.h"
+#include "driver/loop_code.h"
 #include "driver/messages.h"
 #include "driver/report.h"
 #include "expr/form.h"
@@ -25,66 +27,6 @@
 #include "store/store.h"
 
 namespace kel {
-
-namespace {
-
-// What a line is, as its head word and the rest tell it.
-enum class LineStep : std::uint8_t {
-    Nothing,  // "алг", "кон", "нач" alone
-    Report,   // an unknown statement or procedure, a call without ")"
-    Declare,
-    If,
-    Else,
-    EndIf,
-    While,
-    PlainLoop,
-    CountedLoop,
-    EndLoop,
-    ExitWhen,
-    Output,
-    Input,
-    Assign,
-};
-
-// An assignment "target:=value": the target is classified (its index, for
-// an element reference, evaluated), the value evaluated, and the target
-// classified again to be stored into.
-struct AssignForm {
-    ClassForm target;
-    bool string;
-    NumForm* number;
-    StrForm* text;
-    ClassForm store;
-    StoreTarget where;
-    // The target's text draws no random number, so that the index evaluated
-    // again to be stored into gives what its classification gave and does
-    // nothing more (the value's evaluation stores nothing).
-    bool indexOnce;
-};
-
-}  // namespace
-
-// The executable form of a line, kept as driver/forms.h says.
-struct LineForm {
-    void (*run)(Interp& in, LineForm& form, bool reentry);  // the statement's, by step
-    // The form of the line that came next the last time the run went on from
-    // this form's line to the line after it, and that line's number (0:
-    // none yet): a run that goes straight on finds it without the lookup.
-    std::uint32_t nextLine;
-    LineForm* next;
-    LineStep step;
-    Message report;
-    std::string_view detail;
-    SkipEnd skip;
-    union {
-        ArrayDeclaration* declaration;
-        ConditionForm* condition;
-        CountedLoopForm* countedLoop;
-        OutputForm* output;
-        InputForm* input;
-        AssignForm* assign;
-    };
-};
 
 namespace {
 
@@ -404,8 +346,13 @@ void runLine(Interp& in, LineForm& form, bool reentry);
 [[gnu::noinline]] void runCountedLoop(Interp& in, LineForm& form, bool reentry) {
     countedLoopStatement(in, *form.countedLoop, reentry, form.skip);
 }
+// A counted loop that goes on runs its body as code.
 [[gnu::noinline]] void runEndLoop(Interp& in, LineForm&, bool) {
-    if (endLoopStatement(in)) runLine(in, formOf(in, in.lineNo), true);
+    switch (endLoopStatement(in)) {
+        case LoopEnd::Done: return;
+        case LoopEnd::RunHeader: runLine(in, formOf(in, in.lineNo), true); return;
+        case LoopEnd::RunBody: runLoopCode(in, *in.controlTop); return;
+    }
 }
 [[gnu::noinline]] void runExitWhen(Interp& in, LineForm& form, bool) { exitWhenStatement(in, *form.condition, form.skip); }
 [[gnu::noinline]] void runOutput(Interp& in, LineForm& form, bool) { outputStatement(in, *form.output); }
@@ -450,18 +397,6 @@ void runLine(Interp& in, LineForm& form, bool reentry);
     storeNumber(in, form.store.kind, form.where, 0, value);
 }
 
-bool assignsVariable(const AssignForm& form) {
-    return !form.target.reports && form.target.index == nullptr && !form.string && !form.store.reports &&
-           form.store.index == nullptr;
-}
-
-// An assignment to a numeric element whose two classifications evaluate one
-// index form and report nothing.
-bool assignsElement(const AssignForm& form) {
-    return !form.target.reports && !form.string && !form.store.reports && form.target.index != nullptr &&
-           form.target.index == form.store.index && form.store.kind == ExprKind::NumericElement;
-}
-
 // When its index is read in place (a written number, a variable found, a
 // sum or difference of those) or draws no random number, both evaluations
 // of the index give the same value and the second does nothing more, since
@@ -484,18 +419,18 @@ bool assignsElement(const AssignForm& form) {
     storeNumber(in, ExprKind::NumericElement, form.where, element, value);
 }
 
-// An index and a value read in place and a kept array that holds the index:
-// a leaf; anything else takes the whole way, which reads them again.
+// An index and a value read without a call (quickNumber, quickValue) and a
+// kept array that holds the index: a leaf; anything else takes the whole
+// way, which reads them again.
 [[gnu::noinline]] void runElementAssignment(Interp& in, LineForm& line, bool) {
     AssignForm& form = *line.assign;
-    const Number* index = form.store.index->direct;
-    const Number* value = form.number->direct;
     NumArray* array = form.where.numArray;
-    if (index != nullptr && value != nullptr && array != nullptr &&
-        form.where.declarations == in.arrayDeclarations) [[likely]] {
-        const std::int32_t element = truncateNumber(*index);
+    Number index, value;
+    if (array != nullptr && form.where.declarations == in.arrayDeclarations &&
+        quickNumber(*form.store.index, index) && quickValue(in, *form.number, value)) [[likely]] {
+        const std::int32_t element = truncateNumber(index);
         if (holdsIndex(*array, element)) [[likely]] {
-            array->elements[element - array->low] = *value;
+            array->elements[element - array->low] = value;
             return;
         }
     }
@@ -516,10 +451,11 @@ LineForm* buildLine(FormArena& arena, std::string_view line) {
     form->run = kRunners[static_cast<std::size_t>(form->step)];
     if (form->step == LineStep::Assign && assignsVariable(*form->assign)) form->run = runVariableAssignment;
     if (form->step == LineStep::Assign && assignsElement(*form->assign)) {
-        // The leaf only where index and value can be read in place.
+        // The leaf only where index and value can be read without a call.
         const AssignForm& assign = *form->assign;
-        form->run = readsInPlace(*assign.store.index) && readsInPlace(*assign.number) ? runElementAssignment
-                                                                                      : runElementAssignmentWhole;
+        form->run = quickNumberServes(*assign.store.index) && quickValueServes(*assign.number)
+                        ? runElementAssignment
+                        : runElementAssignmentWhole;
     }
     return form;
 }
@@ -541,6 +477,16 @@ void showArgument(const char* argument, StringValue& shown) {
 }
 
 }  // namespace
+
+bool assignsVariable(const AssignForm& form) {
+    return !form.target.reports && form.target.index == nullptr && !form.string && !form.store.reports &&
+           form.store.index == nullptr;
+}
+
+bool assignsElement(const AssignForm& form) {
+    return !form.target.reports && !form.string && !form.store.reports && form.target.index != nullptr &&
+           form.target.index == form.store.index && form.store.kind == ExprKind::NumericElement;
+}
 
 void executeLine(Interp& in) { runLine(in, formOf(in, in.lineNo), false); }
 

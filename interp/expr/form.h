@@ -180,6 +180,11 @@ inline bool readsInPlace(const NumForm& form) {
     return true;
 }
 
+// Whether quickNumber gives a form's value once its records are found, and
+// whether quickValue does (the forms the leaves are chosen for).
+bool quickNumberServes(const NumForm& form);
+bool quickValueServes(const NumForm& form);
+
 // An element read without a call: its index read in place, or a sum or
 // difference of two operands read in place that is a Number as it stands,
 // and a kept array that holds it. False, with nothing done, when any of

@@ -101,6 +101,8 @@ Number expNumber(Number x);   // may overflow; tiny results become 0
 
 // "int": the value truncated toward zero, still a Number (int(-0.5) is 0).
 Number integerPart(Number x);
+// "sign": 1, -1 or 0.
+inline Number signOf(Number x) { return Number(x > Number(0) ? 1.0 : x < Number(0) ? -1.0 : 0.0); }
 
 // Exact for every integer of at most 40 significant bits (all 32-bit values).
 Number numberFromInt(std::int64_t i);

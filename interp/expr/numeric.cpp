@@ -64,7 +64,7 @@ Number applyFunction(Interp& in, Function f, Number x) {
             }
             return checked(in, sinNumber(x) / cosine);
         }
-        case Function::Sign: return Number(x > Number(0) ? 1.0 : x < Number(0) ? -1.0 : 0.0);
+        case Function::Sign: return signOf(x);
         case Function::Int: return integerPart(x);
         case Function::Sqr:
             if (x < Number(0)) {
@@ -489,17 +489,7 @@ bool operandsInPlace(const NumForm& form) {
     return form.lead == nullptr && inPlace(form.left) && inPlace(form.right);
 }
 
-// Whether an operand can be read without a call once its records are
-// found: in place, or an element whose index is read in place or is a sum
-// or difference of two operands read in place.
-bool quickOperand(const NumForm* operand) {
-    if (operand == nullptr) return false;
-    if (readsInPlace(*operand)) return true;
-    if (operand->step != NumStep::Element) return false;
-    const NumForm& index = *operand->left;
-    return readsInPlace(index) ||
-           ((index.step == NumStep::Sum || index.step == NumStep::Difference) && operandsInPlace(index));
-}
+bool quickOperand(const NumForm* operand) { return operand != nullptr && quickValueServes(*operand); }
 
 bool quickOperands(const NumForm& form) {
     // A leading classification whose index is read in place is dropped by
@@ -507,6 +497,19 @@ bool quickOperands(const NumForm& form) {
     const bool leadDropped = form.lead == nullptr || readsInPlace(*form.lead->index);
     return leadDropped && quickOperand(form.left) && quickOperand(form.right);
 }
+
+}  // namespace
+
+bool quickNumberServes(const NumForm& form) {
+    return readsInPlace(form) ||
+           ((form.step == NumStep::Sum || form.step == NumStep::Difference) && operandsInPlace(form));
+}
+
+bool quickValueServes(const NumForm& form) {
+    return readsInPlace(form) || (form.step == NumStep::Element && quickNumberServes(*form.left));
+}
+
+namespace {
 
 // The function of each step, which a form calls without a dispatch.
 StepFunction stepFunction(const NumForm& form) {

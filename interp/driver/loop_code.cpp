@@ -1,0 +1,422 @@
+// A counted loop's body as straight code.
+//
+// The code is made from the forms of the body's lines, once each of them has
+// run and found its records: each value a step of its own over the double
+// of a variable found, a written number or an earlier step's result. A step
+// does what the form's shorter way does (the nearest double of + - * /
+// where it is a Number as it stands, an element of a kept array that holds
+// the index, a comparison), and where that way would not serve (a value to
+// be rounded, a report to be made) the code stops before the line, which
+// has then done nothing: a line's only store is its last step, and reading
+// changes nothing. The main loop runs that line the whole way.
+#include "driver/loop_code.h"
+
+#include "control/stack.h"
+#include "control/statements.h"
+#include "driver/forms.h"
+#include "driver/line_form.h"
+#include "expr/form.h"
+#include "expr/number.h"
+#include "platform/process.h"
+#include "store/store.h"
+
+namespace kel {
+
+enum class CodeStep : std::uint8_t {
+    Line,  // a line with nothing to compute
+    Add,
+    Subtract,
+    Multiply,
+    Divide,
+    Equal,
+    Less,
+    Greater,
+    LessEqual,
+    GreaterEqual,
+    NotEqual,
+    And,
+    Or,
+    Negate,
+    Integer,
+    Sign,
+    Element,       // result: the element of `array` at a
+    StoreElement,  // the element of `array` at a: b
+    Move,          // result (a variable's value): a
+    If,            // a: the condition; false goes to step `to`
+    EndIf,
+    EndLoop,  // the loop's "кцикл": its header again
+};
+
+struct CodeStepOf {
+    CodeStep step;
+    bool lineStart;      // the first step of its line, which the budget counts there
+    std::uint32_t line;  // the line the step belongs to
+    std::uint32_t to;    // If: the step after its block
+    std::uint32_t end;   // If: its "кесли" line, where its skip must have ended
+    double* result;
+    const double* a;
+    const double* b;
+    NumArray* array;
+    const SkipEnd* skip;  // If: where the line's skip ended
+};
+
+struct LoopCode {
+    CodeStepOf* steps;
+    std::uint32_t count;
+    std::uint32_t declarations;  // the arrays declared when the code was made
+};
+
+namespace {
+
+constexpr std::uint32_t kStepsMax = 1024;
+constexpr unsigned kOpenMax = 16;          // "если" blocks open at once
+constexpr std::uint32_t kDelayMax = 4096;  // re-entries between two tries at the most
+
+enum class Made : std::uint8_t { Yes, NotYet, Never };
+
+// Making the code takes two passes over the same forms: the first counts
+// the steps and results, the second writes them where they are kept.
+struct CodeMaker {
+    explicit CodeMaker(const Interp& run) : in(run) {}
+    const Interp& in;
+    CodeStepOf* steps = nullptr;  // null while counting
+    double* results = nullptr;
+    std::uint32_t count = 0;
+    std::uint32_t resultCount = 0;
+    std::uint32_t line = 0;
+    bool lineStart = false;
+    Made made = Made::Yes;
+    std::uint32_t open[kOpenMax];
+    unsigned openCount = 0;
+};
+
+void fail(CodeMaker& m, Made made) {
+    if (m.made == Made::Yes) m.made = made;
+}
+
+void put(CodeMaker& m, CodeStepOf step) {
+    if (m.count == kStepsMax) {
+        fail(m, Made::Never);
+        return;
+    }
+    step.line = m.line;
+    step.lineStart = m.lineStart;
+    m.lineStart = false;
+    if (m.steps != nullptr) m.steps[m.count] = step;
+    ++m.count;
+}
+
+const double* putValue(CodeMaker& m, CodeStep kind, const double* a, const double* b = nullptr,
+                       NumArray* array = nullptr) {
+    if (m.made != Made::Yes) return nullptr;
+    double* result = m.results != nullptr ? &m.results[m.resultCount] : nullptr;
+    ++m.resultCount;
+    CodeStepOf step{};
+    step.step = kind;
+    step.result = result;
+    step.a = a;
+    step.b = b;
+    step.array = array;
+    put(m, step);
+    return result;
+}
+
+const double* makeNumber(CodeMaker& m, const NumForm& form);
+
+// An operator: its leading classification's index (computed, which changes
+// nothing), then its operands in turn.
+const double* makeOperator(CodeMaker& m, const NumForm& form, CodeStep kind) {
+    if (form.lead != nullptr) {
+        if (form.lead->reports) fail(m, Made::Never);
+        if (form.lead->index != nullptr) makeNumber(m, *form.lead->index);
+    }
+    const double* l = makeNumber(m, *form.left);
+    const double* r = makeNumber(m, *form.right);
+    return putValue(m, kind, l, r);
+}
+
+CodeStep comparisonStep(Operator op, bool& known) {
+    known = true;
+    switch (op) {
+        case Operator::Equal: return CodeStep::Equal;
+        case Operator::Less: return CodeStep::Less;
+        case Operator::Greater: return CodeStep::Greater;
+        case Operator::LessEqual: return CodeStep::LessEqual;
+        case Operator::GreaterEqual: return CodeStep::GreaterEqual;
+        case Operator::NotEqual: return CodeStep::NotEqual;
+        default: known = false; return CodeStep::Equal;
+    }
+}
+
+// Where the value of a numeric form is, once its steps have run.
+const double* makeNumber(CodeMaker& m, const NumForm& form) {
+    if (m.made != Made::Yes) return nullptr;
+    if (form.direct != nullptr) return &form.direct->value;
+    switch (form.step) {
+        case NumStep::Variable: fail(m, Made::NotYet); return nullptr;  // not found yet
+        case NumStep::Sum: return makeOperator(m, form, CodeStep::Add);
+        case NumStep::Difference: return makeOperator(m, form, CodeStep::Subtract);
+        case NumStep::Product: return makeOperator(m, form, CodeStep::Multiply);
+        case NumStep::Arithmetic:
+            if (form.op != Operator::Divide) break;
+            return makeOperator(m, form, CodeStep::Divide);
+        case NumStep::Comparison: {
+            bool known;
+            const CodeStep kind = comparisonStep(form.op, known);
+            if (!known) break;
+            return makeOperator(m, form, kind);
+        }
+        case NumStep::Logical:
+            if (form.left == nullptr) break;
+            return makeOperator(m, form, form.conjunction ? CodeStep::And : CodeStep::Or);
+        case NumStep::Element: {
+            if (form.array == nullptr || form.declarations != m.in.arrayDeclarations) {
+                fail(m, Made::NotYet);
+                return nullptr;
+            }
+            const double* index = makeNumber(m, *form.left);
+            return putValue(m, CodeStep::Element, index, nullptr, form.array);
+        }
+        case NumStep::Negate: return putValue(m, CodeStep::Negate, makeNumber(m, *form.left));
+        case NumStep::Function:
+            if (form.function == Function::Int) return putValue(m, CodeStep::Integer, makeNumber(m, *form.left));
+            if (form.function == Function::Sign) return putValue(m, CodeStep::Sign, makeNumber(m, *form.left));
+            break;
+        default: break;
+    }
+    fail(m, Made::Never);
+    return nullptr;
+}
+
+void makeLine(CodeMaker& m, const LineForm& form) {
+    CodeStepOf step{};
+    switch (form.step) {
+        case LineStep::Nothing: step.step = CodeStep::Line; put(m, step); return;
+        case LineStep::Assign: {
+            const AssignForm& assign = *form.assign;
+            if (assignsVariable(assign) && assign.store.kind == ExprKind::NumericValue) {
+                if (assign.where.numVar == nullptr) fail(m, Made::NotYet);  // not made yet
+                const double* value = makeNumber(m, *assign.number);
+                if (m.made != Made::Yes) return;
+                step.step = CodeStep::Move;
+                step.result = &assign.where.numVar->value.value;
+                step.a = value;
+                put(m, step);
+                return;
+            }
+            if (assignsElement(assign)) {
+                if (assign.where.numArray == nullptr || assign.where.declarations != m.in.arrayDeclarations)
+                    fail(m, Made::NotYet);
+                // Both classifications evaluate this index, which changes nothing.
+                const double* index = makeNumber(m, *assign.store.index);
+                const double* value = makeNumber(m, *assign.number);
+                if (m.made != Made::Yes) return;
+                step.step = CodeStep::StoreElement;
+                step.a = index;
+                step.b = value;
+                step.array = assign.where.numArray;
+                put(m, step);
+                return;
+            }
+            break;
+        }
+        case LineStep::If: {
+            if (form.condition->missingWord || m.openCount == kOpenMax) break;
+            const double* condition = makeNumber(m, *form.condition->condition);
+            if (m.made != Made::Yes) return;
+            m.open[m.openCount++] = m.count;
+            step.step = CodeStep::If;
+            step.a = condition;
+            step.skip = &form.skip;
+            put(m, step);
+            return;
+        }
+        case LineStep::EndIf: {
+            if (m.openCount == 0) break;
+            step.step = CodeStep::EndIf;
+            put(m, step);
+            const std::uint32_t opener = m.open[--m.openCount];
+            if (m.steps != nullptr) {
+                m.steps[opener].to = m.count;
+                m.steps[opener].end = m.line;
+            }
+            return;
+        }
+        default: break;
+    }
+    fail(m, Made::Never);
+}
+
+void makeBody(CodeMaker& m, const ControlFrame& frame) {
+    for (std::uint32_t n = frame.headerLine + 1; n < frame.endLine && m.made == Made::Yes; ++n) {
+        const LineForm* form = keptForm(m.in, n);
+        if (form == nullptr) {
+            fail(m, Made::NotYet);  // a line that has not run yet
+            return;
+        }
+        m.line = n;
+        m.lineStart = true;
+        makeLine(m, *form);
+    }
+    if (m.openCount != 0) fail(m, Made::Never);
+    m.line = frame.endLine;
+    m.lineStart = true;
+    CodeStepOf step{};
+    step.step = CodeStep::EndLoop;
+    put(m, step);
+}
+
+Made makeCode(Interp& in, const ControlFrame& frame, CountedLoopForm& loop) {
+    if (frame.endLine <= frame.headerLine) return Made::Never;
+    CodeMaker counting(in);
+    makeBody(counting, frame);
+    if (counting.made != Made::Yes) return counting.made;
+    CodeMaker writing(in);
+    writing.steps = arenaNew<CodeStepOf>(in.forms, counting.count);
+    writing.results = arenaNew<double>(in.forms, counting.resultCount + 1);
+    makeBody(writing, frame);
+    auto* code = arenaNew<LoopCode>(in.forms);
+    code->steps = writing.steps;
+    code->count = writing.count;
+    code->declarations = in.arrayDeclarations;
+    loop.code = code;
+    return Made::Yes;
+}
+
+// A value computed by a step, kept where it is a Number as it stands.
+[[gnu::always_inline]] inline bool keep(double* result, double nearest) {
+    if (!numberRounding::isNumber(nearest)) return false;
+    *result = nearest;
+    return true;
+}
+
+inline double truth(bool holds) { return holds ? 1.0 : 0.0; }
+
+// The element of a kept array at an index, when the array holds it.
+[[gnu::always_inline]] inline Number* elementOf(NumArray& array, double index) {
+    const std::int32_t element = truncateNumber(Number(index));
+    if (!holdsIndex(array, element)) return nullptr;
+    return &array.elements[element - array.low];
+}
+
+template <bool kBudget>
+void runCode(Interp& in, ControlFrame& frame, CountedLoopForm& loop, const LoopCode& code) {
+    std::uint32_t open[kOpenMax];
+    unsigned openCount = 0;
+    std::uint32_t taken = 0;  // the line last taken from the budget
+    const CodeStepOf* step = code.steps;
+    for (;;) {
+        if constexpr (kBudget) {
+            if (step->lineStart) {
+                if (*in.lineBudget == 0) break;  // before this line: the main loop ends the run
+                --*in.lineBudget;
+                taken = step->line;
+            }
+        }
+        switch (step->step) {
+            case CodeStep::Line: break;
+            case CodeStep::Add:
+                if (!keep(step->result, *step->a + *step->b)) goto wholeWay;
+                break;
+            case CodeStep::Subtract:
+                if (!keep(step->result, *step->a - *step->b)) goto wholeWay;
+                break;
+            case CodeStep::Multiply:
+                if (!keep(step->result, *step->a * *step->b)) goto wholeWay;
+                break;
+            case CodeStep::Divide:
+                if (*step->b == 0.0 || !keep(step->result, *step->a / *step->b)) goto wholeWay;
+                break;
+            case CodeStep::Equal: *step->result = truth(*step->a == *step->b); break;
+            case CodeStep::Less: *step->result = truth(*step->a < *step->b); break;
+            case CodeStep::Greater: *step->result = truth(*step->a > *step->b); break;
+            case CodeStep::LessEqual: *step->result = truth(*step->a <= *step->b); break;
+            case CodeStep::GreaterEqual: *step->result = truth(*step->a >= *step->b); break;
+            case CodeStep::NotEqual: *step->result = truth(*step->a != *step->b); break;
+            case CodeStep::And: *step->result = truth(*step->a != 0.0 && *step->b != 0.0); break;
+            case CodeStep::Or: *step->result = truth(*step->a != 0.0 || *step->b != 0.0); break;
+            case CodeStep::Negate: *step->result = (-Number(*step->a)).value; break;
+            case CodeStep::Integer: *step->result = integerPart(Number(*step->a)).value; break;
+            case CodeStep::Sign: *step->result = signOf(Number(*step->a)).value; break;
+            case CodeStep::Element: {
+                const Number* element = elementOf(*step->array, *step->a);
+                if (element == nullptr) goto wholeWay;
+                *step->result = element->value;
+                break;
+            }
+            case CodeStep::StoreElement: {
+                Number* element = elementOf(*step->array, *step->a);
+                if (element == nullptr) goto wholeWay;
+                *element = Number(*step->b);
+                break;
+            }
+            case CodeStep::Move: *step->result = *step->a; break;
+            case CodeStep::If:
+                if (*step->a != 0.0) {
+                    open[openCount++] = step->line;
+                    break;
+                }
+                // A false condition goes to its "кесли" as its skip did.
+                if (step->skip->to != step->end || step->skip->atElse) goto wholeWay;
+                step = code.steps + step->to;
+                continue;
+            case CodeStep::EndIf: --openCount; break;
+            case CodeStep::EndLoop:
+                // What the "кцикл" does with the loop's frame on top, its end
+                // line this line already: the header runs again.
+                in.lineNo = frame.headerLine;
+                reenterCountedLoop(in, loop);
+                if (in.errorRaised || in.controlTop != &frame) return;
+                if (interruptRequested()) return;  // the main loop answers before the next line
+                step = code.steps;
+                continue;
+        }
+        ++step;
+    }
+    goto leave;
+wholeWay:
+    // The step's line has stored nothing; the main loop runs it, and takes
+    // it from the budget then.
+    if constexpr (kBudget) {
+        if (taken == step->line) ++*in.lineBudget;
+    }
+leave:
+    // The blocks entered get the frames their "если" lines would have pushed.
+    for (unsigned i = 0; i < openCount; ++i) {
+        in.lineNo = open[i];
+        pushControl(in, ControlKind::IfBlock);
+    }
+    in.lineNo = step->line - 1;
+}
+
+}  // namespace
+
+void runLoopCode(Interp& in, ControlFrame& frame) {
+    CountedLoopForm& loop = *frame.counted;
+    if (loop.code == nullptr || loop.code->declarations != in.arrayDeclarations) [[unlikely]] {
+        if (loop.codeNever) return;
+        if (loop.codeWait != 0) {
+            --loop.codeWait;
+            return;
+        }
+        loop.code = nullptr;
+        switch (makeCode(in, frame, loop)) {
+            case Made::Yes: break;
+            case Made::NotYet:
+                // A line not run yet, a record not found yet: the next try
+                // waits twice as long as this one.
+                loop.codeDelay = loop.codeDelay == 0 ? 1 : (loop.codeDelay < kDelayMax ? 2 * loop.codeDelay : kDelayMax);
+                loop.codeWait = loop.codeDelay;
+                return;
+            case Made::Never: loop.codeNever = true; return;
+        }
+    }
+    if (interruptRequested()) return;
+    if (in.lineBudget) {
+        runCode<true>(in, frame, loop, *loop.code);
+    } else {
+        runCode<false>(in, frame, loop, *loop.code);
+    }
+}
+
+}  // namespace kel
