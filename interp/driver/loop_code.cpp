@@ -45,6 +45,12 @@ enum class CodeStep : std::uint8_t {
     If,            // a: the condition; false goes to step `to`
     EndIf,
     EndLoop,  // the loop's "кцикл": its header again
+    // The same for a loop whose variable is advanced in place by a step read
+    // in place: the variable (result) advanced by a, then the limit's steps,
+    // then the end test against the limit (a) for a step of b's sign.
+    Advance,
+    Test,
+    Next,  // both at once for a limit read in place (b)
 };
 
 struct CodeStepOf {
@@ -259,22 +265,55 @@ void makeBody(CodeMaker& m, const ControlFrame& frame) {
         makeLine(m, *form);
     }
     if (m.openCount != 0) fail(m, Made::Never);
+}
+
+// The loop's "кцикл": as reenterCountedLoop's shorter way where the loop's
+// variable is advanced in place by a step read in place (the limit's steps
+// after the variable is stored, as the limit is evaluated then), else the
+// re-entry itself.
+void makeReentry(CodeMaker& m, const ControlFrame& frame, const CountedLoopForm& loop) {
     m.line = frame.endLine;
     m.lineStart = true;
     CodeStepOf step{};
-    step.step = CodeStep::EndLoop;
+    const double* by = loop.step == nullptr ? &kUnitStep.value
+                       : loop.step->direct != nullptr ? &loop.step->direct->value
+                                                      : nullptr;
+    if (!loop.inPlace || by == nullptr) {
+        step.step = CodeStep::EndLoop;
+        put(m, step);
+        return;
+    }
+    step.result = &loop.variable->var->value.value;
+    step.a = by;
+    if (loop.limit->direct != nullptr) {
+        step.step = CodeStep::Next;
+        step.b = &loop.limit->direct->value;
+        put(m, step);
+        return;
+    }
+    step.step = CodeStep::Advance;
     put(m, step);
+    const double* limit = makeNumber(m, *loop.limit);
+    step.step = CodeStep::Test;
+    step.a = limit;
+    step.b = by;
+    put(m, step);
+}
+
+void makeLoop(CodeMaker& m, const ControlFrame& frame, const CountedLoopForm& loop) {
+    makeBody(m, frame);
+    makeReentry(m, frame, loop);
 }
 
 Made makeCode(Interp& in, const ControlFrame& frame, CountedLoopForm& loop) {
     if (frame.endLine <= frame.headerLine) return Made::Never;
     CodeMaker counting(in);
-    makeBody(counting, frame);
+    makeLoop(counting, frame, loop);
     if (counting.made != Made::Yes) return counting.made;
     CodeMaker writing(in);
     writing.steps = arenaNew<CodeStepOf>(in.forms, counting.count);
     writing.results = arenaNew<double>(in.forms, counting.resultCount + 1);
-    makeBody(writing, frame);
+    makeLoop(writing, frame, loop);
     auto* code = arenaNew<LoopCode>(in.forms);
     code->steps = writing.steps;
     code->count = writing.count;
@@ -304,6 +343,7 @@ void runCode(Interp& in, ControlFrame& frame, CountedLoopForm& loop, const LoopC
     std::uint32_t open[kOpenMax];
     unsigned openCount = 0;
     std::uint32_t taken = 0;  // the line last taken from the budget
+    const CodeStepOf* advance = nullptr;  // the variable advanced, the end test not yet made
     const CodeStepOf* step = code.steps;
     for (;;) {
         if constexpr (kBudget) {
@@ -367,7 +407,38 @@ void runCode(Interp& in, ControlFrame& frame, CountedLoopForm& loop, const LoopC
                 in.lineNo = frame.headerLine;
                 reenterCountedLoop(in, loop);
                 if (in.errorRaised || in.controlTop != &frame) return;
+                ++in.codePasses;
                 if (interruptRequested()) return;  // the main loop answers before the next line
+                step = code.steps;
+                continue;
+            case CodeStep::Advance:
+                if (!keep(step->result, *step->result + *step->a)) goto wholeWay;
+                advance = step;
+                break;
+            case CodeStep::Next:
+                if (!keep(step->result, *step->result + *step->a)) goto wholeWay;
+                if (*step->a > 0.0 ? *step->result > *step->b : *step->result < *step->b) {
+                    leaveLoop(in);
+                    return;
+                }
+                ++in.codePasses;
+                if (interruptRequested()) {
+                    in.lineNo = frame.headerLine;
+                    return;
+                }
+                step = code.steps;
+                continue;
+            case CodeStep::Test:
+                advance = nullptr;
+                if (*step->b > 0.0 ? *step->result > *step->a : *step->result < *step->a) {
+                    leaveLoop(in);
+                    return;
+                }
+                ++in.codePasses;
+                if (interruptRequested()) {
+                    in.lineNo = frame.headerLine;
+                    return;
+                }
                 step = code.steps;
                 continue;
         }
@@ -375,6 +446,13 @@ void runCode(Interp& in, ControlFrame& frame, CountedLoopForm& loop, const LoopC
     }
     goto leave;
 wholeWay:
+    if (advance != nullptr) {
+        // The re-entry has stored the advanced variable: its end test takes
+        // the whole way, as the re-entry's own does then.
+        in.lineNo = frame.headerLine;
+        testComputedLimit(in, loop, Number(*advance->result), Number(*advance->a));
+        return;
+    }
     // The step's line has stored nothing; the main loop runs it, and takes
     // it from the budget then.
     if constexpr (kBudget) {

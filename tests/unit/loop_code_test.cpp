@@ -1,0 +1,90 @@
+// A counted loop's body run as code does what the main loop does with its
+// lines: for every line budget a run stops on the same line with the same
+// output, lines spent and frames of open blocks as a run that analyses every
+// line afresh, which never runs code; and the loops of these programs do run
+// as code when the forms are kept.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "control/stack.h"
+#include "support.h"
+
+namespace kel::test {
+namespace {
+
+struct Outcome {
+    std::string output;
+    bool error = false;
+    bool exhausted = false;
+    std::uint64_t left = 0;  // of the budget
+    std::uint32_t lineNo = 0;
+    std::string frames;  // kind, header and end line of each open block, innermost first
+    std::uint64_t codePasses = 0;
+
+    bool operator==(const Outcome& other) const {
+        return output == other.output && error == other.error && exhausted == other.exhausted &&
+               left == other.left && lineNo == other.lineNo && frames == other.frames;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const Outcome& o) {
+    return out << "error=" << o.error << " exhausted=" << o.exhausted << " left=" << o.left << " line=" << o.lineNo
+               << " frames=[" << o.frames << "] output:\n"
+               << o.output;
+}
+
+Outcome runWithBudget(const char* program, std::uint64_t budget, bool fresh, Edition edition) {
+    MemoryRun run;
+    run.interp.freshAnalysis = fresh;
+    run.interp.edition = edition;
+    run.interp.lineBudget = budget;
+    Outcome o;
+    o.output = run.run(program);
+    o.error = run.interp.errorRaised;
+    o.exhausted = run.interp.budgetExhausted;
+    o.left = *run.interp.lineBudget;
+    o.lineNo = run.interp.lineNo;
+    for (const ControlFrame* f = run.interp.controlTop; f != nullptr; f = f->next) {
+        o.frames += std::to_string(static_cast<int>(f->kind)) + ":" + std::to_string(f->headerLine) + "-" +
+                    std::to_string(f->endLine) + " ";
+    }
+    o.codePasses = run.interp.codePasses;
+    return o;
+}
+
+// Loops with blocks open when the budget ends, an error inside a block, a
+// value that needs rounding, a variable made on a later pass, and nested
+// loops of which the inner one runs as code.
+constexpr const char* kPrograms[] = {
+    "[a(0..9)]\nx:=7\nцикл от i:=0 до 9\n  x:=x*75+74\n  x:=x-int(x/65537)*65537\n  a(i):=x\nкцикл\n"
+    "цикл от i:=9 до 1 шаг -1\n  цикл от j:=0 до i-1\n    если a(j)>a(j+1) то\n      t:=a(j)\n"
+    "      a(j):=a(j+1)\n      a(j+1):=t\n    кесли\n  кцикл\nкцикл\nвывод(a(0),\" \",a(9))\n",
+    "[a(0..7)]\nc:=0\nцикл от i:=0 до 9\n  если i>1 то\n    если i>2 то\n      a(i):=i\n    кесли\n"
+    "    s:=i\n  кесли\nкцикл\n",
+    "x:=1099511627770\nцикл от i:=1 до 8\n  если i>2 то\n    x:=x+1\n  кесли\n  y:=x*2\nкцикл\nвывод(x,\" \",y)\n",
+    "s:=0\nцикл от i:=1 до 8\n  если i>5 то\n    t:=i\n  кесли\n  s:=s+i\nкцикл\nвывод(s,t)\n",
+    "s:=0\nцикл от k:=1 до 3\n  цикл от i:=1 до k*2\n    s:=s+i*k\n  кцикл\nкцикл\nвывод(s)\n",
+};
+
+TEST(LoopCode, StopsForEveryBudgetWhereTheMainLoopWould) {
+    for (const char* program : kPrograms) {
+        SCOPED_TRACE(program);
+        for (Edition edition : {Edition::Kel, Edition::KelHalt}) {
+            // The lines the whole run takes, then every budget up to one past it.
+            constexpr std::uint64_t kPlenty = 1'000'000;
+            const Outcome whole = runWithBudget(program, kPlenty, true, edition);
+            ASSERT_FALSE(whole.exhausted);
+            const std::uint64_t lines = kPlenty - whole.left;
+            for (std::uint64_t budget = 0; budget <= lines + 1; ++budget) {
+                SCOPED_TRACE(budget);
+                ASSERT_EQ(runWithBudget(program, budget, false, edition), runWithBudget(program, budget, true, edition));
+            }
+            EXPECT_GT(runWithBudget(program, kPlenty, false, edition).codePasses, 0u);
+            EXPECT_EQ(whole.codePasses, 0u);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kel::test
