@@ -202,8 +202,15 @@ void makeLine(CodeMaker& m, const LineForm& form) {
             const AssignForm& assign = *form.assign;
             if (assignsVariable(assign) && assign.store.kind == ExprKind::NumericValue) {
                 if (assign.where.numVar == nullptr) fail(m, Made::NotYet);  // not made yet
+                const std::uint32_t before = m.count;
                 const double* value = makeNumber(m, *assign.number);
                 if (m.made != Made::Yes) return;
+                if (m.count != before) {
+                    // The value's last step stores its result in the variable
+                    // itself, once it has read its operands.
+                    if (m.steps != nullptr) m.steps[m.count - 1].result = &assign.where.numVar->value.value;
+                    return;
+                }
                 step.step = CodeStep::Move;
                 step.result = &assign.where.numVar->value.value;
                 step.a = value;
@@ -338,113 +345,148 @@ inline double truth(bool holds) { return holds ? 1.0 : 0.0; }
     return &array.elements[element - array.low];
 }
 
+// The steps run one after another, each jumping straight to the next one's
+// code through a table of labels (a GNU extension that g++ and clang++
+// have), which costs fewer instructions than a switch.
+#define KEL_NEXT_STEP() \
+    do {                \
+        ++step;         \
+        goto dispatch;  \
+    } while (0)
+
 template <bool kBudget>
 void runCode(Interp& in, ControlFrame& frame, CountedLoopForm& loop, const LoopCode& code) {
+    static constexpr void* kStepCode[] = {
+        &&line,     &&add,          &&subtract, &&multiply, &&divide, &&equal,   &&less,  &&greater,
+        &&lessEqual, &&greaterEqual, &&notEqual, &&conjunction, &&disjunction, &&negate, &&integer, &&sign,
+        &&element,  &&storeElement, &&move,     &&opens,    &&closes, &&endLoop, &&advanceStep, &&test, &&next,
+    };
+    static_assert(std::size(kStepCode) == static_cast<std::size_t>(CodeStep::Next) + 1);
     std::uint32_t open[kOpenMax];
     unsigned openCount = 0;
-    std::uint32_t taken = 0;  // the line last taken from the budget
+    std::uint32_t taken = 0;              // the line last taken from the budget
     const CodeStepOf* advance = nullptr;  // the variable advanced, the end test not yet made
     const CodeStepOf* step = code.steps;
-    for (;;) {
-        if constexpr (kBudget) {
-            if (step->lineStart) {
-                if (*in.lineBudget == 0) break;  // before this line: the main loop ends the run
-                --*in.lineBudget;
-                taken = step->line;
-            }
+
+dispatch:
+    if constexpr (kBudget) {
+        if (step->lineStart) {
+            if (*in.lineBudget == 0) goto leave;  // before this line: the main loop ends the run
+            --*in.lineBudget;
+            taken = step->line;
         }
-        switch (step->step) {
-            case CodeStep::Line: break;
-            case CodeStep::Add:
-                if (!keep(step->result, *step->a + *step->b)) goto wholeWay;
-                break;
-            case CodeStep::Subtract:
-                if (!keep(step->result, *step->a - *step->b)) goto wholeWay;
-                break;
-            case CodeStep::Multiply:
-                if (!keep(step->result, *step->a * *step->b)) goto wholeWay;
-                break;
-            case CodeStep::Divide:
-                if (*step->b == 0.0 || !keep(step->result, *step->a / *step->b)) goto wholeWay;
-                break;
-            case CodeStep::Equal: *step->result = truth(*step->a == *step->b); break;
-            case CodeStep::Less: *step->result = truth(*step->a < *step->b); break;
-            case CodeStep::Greater: *step->result = truth(*step->a > *step->b); break;
-            case CodeStep::LessEqual: *step->result = truth(*step->a <= *step->b); break;
-            case CodeStep::GreaterEqual: *step->result = truth(*step->a >= *step->b); break;
-            case CodeStep::NotEqual: *step->result = truth(*step->a != *step->b); break;
-            case CodeStep::And: *step->result = truth(*step->a != 0.0 && *step->b != 0.0); break;
-            case CodeStep::Or: *step->result = truth(*step->a != 0.0 || *step->b != 0.0); break;
-            case CodeStep::Negate: *step->result = (-Number(*step->a)).value; break;
-            case CodeStep::Integer: *step->result = integerPart(Number(*step->a)).value; break;
-            case CodeStep::Sign: *step->result = signOf(Number(*step->a)).value; break;
-            case CodeStep::Element: {
-                const Number* element = elementOf(*step->array, *step->a);
-                if (element == nullptr) goto wholeWay;
-                *step->result = element->value;
-                break;
-            }
-            case CodeStep::StoreElement: {
-                Number* element = elementOf(*step->array, *step->a);
-                if (element == nullptr) goto wholeWay;
-                *element = Number(*step->b);
-                break;
-            }
-            case CodeStep::Move: *step->result = *step->a; break;
-            case CodeStep::If:
-                if (*step->a != 0.0) {
-                    open[openCount++] = step->line;
-                    break;
-                }
-                // A false condition goes to its "кесли" as its skip did.
-                if (step->skip->to != step->end || step->skip->atElse) goto wholeWay;
-                step = code.steps + step->to;
-                continue;
-            case CodeStep::EndIf: --openCount; break;
-            case CodeStep::EndLoop:
-                // What the "кцикл" does with the loop's frame on top, its end
-                // line this line already: the header runs again.
-                in.lineNo = frame.headerLine;
-                reenterCountedLoop(in, loop);
-                if (in.errorRaised || in.controlTop != &frame) return;
-                ++in.codePasses;
-                if (interruptRequested()) return;  // the main loop answers before the next line
-                step = code.steps;
-                continue;
-            case CodeStep::Advance:
-                if (!keep(step->result, *step->result + *step->a)) goto wholeWay;
-                advance = step;
-                break;
-            case CodeStep::Next:
-                if (!keep(step->result, *step->result + *step->a)) goto wholeWay;
-                if (*step->a > 0.0 ? *step->result > *step->b : *step->result < *step->b) {
-                    leaveLoop(in);
-                    return;
-                }
-                ++in.codePasses;
-                if (interruptRequested()) {
-                    in.lineNo = frame.headerLine;
-                    return;
-                }
-                step = code.steps;
-                continue;
-            case CodeStep::Test:
-                advance = nullptr;
-                if (*step->b > 0.0 ? *step->result > *step->a : *step->result < *step->a) {
-                    leaveLoop(in);
-                    return;
-                }
-                ++in.codePasses;
-                if (interruptRequested()) {
-                    in.lineNo = frame.headerLine;
-                    return;
-                }
-                step = code.steps;
-                continue;
-        }
-        ++step;
     }
-    goto leave;
+    goto* kStepCode[static_cast<std::size_t>(step->step)];
+
+line:
+    KEL_NEXT_STEP();
+add:
+    if (!keep(step->result, *step->a + *step->b)) goto wholeWay;
+    KEL_NEXT_STEP();
+subtract:
+    if (!keep(step->result, *step->a - *step->b)) goto wholeWay;
+    KEL_NEXT_STEP();
+multiply:
+    if (!keep(step->result, *step->a * *step->b)) goto wholeWay;
+    KEL_NEXT_STEP();
+divide:
+    if (*step->b == 0.0 || !keep(step->result, *step->a / *step->b)) goto wholeWay;
+    KEL_NEXT_STEP();
+equal:
+    *step->result = truth(*step->a == *step->b);
+    KEL_NEXT_STEP();
+less:
+    *step->result = truth(*step->a < *step->b);
+    KEL_NEXT_STEP();
+greater:
+    *step->result = truth(*step->a > *step->b);
+    KEL_NEXT_STEP();
+lessEqual:
+    *step->result = truth(*step->a <= *step->b);
+    KEL_NEXT_STEP();
+greaterEqual:
+    *step->result = truth(*step->a >= *step->b);
+    KEL_NEXT_STEP();
+notEqual:
+    *step->result = truth(*step->a != *step->b);
+    KEL_NEXT_STEP();
+conjunction:
+    *step->result = truth(*step->a != 0.0 && *step->b != 0.0);
+    KEL_NEXT_STEP();
+disjunction:
+    *step->result = truth(*step->a != 0.0 || *step->b != 0.0);
+    KEL_NEXT_STEP();
+negate:
+    *step->result = (-Number(*step->a)).value;
+    KEL_NEXT_STEP();
+integer:
+    *step->result = integerPart(Number(*step->a)).value;
+    KEL_NEXT_STEP();
+sign:
+    *step->result = signOf(Number(*step->a)).value;
+    KEL_NEXT_STEP();
+element: {
+    const Number* read = elementOf(*step->array, *step->a);
+    if (read == nullptr) goto wholeWay;
+    *step->result = read->value;
+    KEL_NEXT_STEP();
+}
+storeElement: {
+    Number* stored = elementOf(*step->array, *step->a);
+    if (stored == nullptr) goto wholeWay;
+    *stored = Number(*step->b);
+    KEL_NEXT_STEP();
+}
+move:
+    *step->result = *step->a;
+    KEL_NEXT_STEP();
+opens:
+    if (*step->a != 0.0) {
+        open[openCount++] = step->line;
+        KEL_NEXT_STEP();
+    }
+    // A false condition goes to its "кесли" as its skip did.
+    if (step->skip->to != step->end || step->skip->atElse) goto wholeWay;
+    step = code.steps + step->to;
+    goto dispatch;
+closes:
+    --openCount;
+    KEL_NEXT_STEP();
+endLoop:
+    // What the "кцикл" does with the loop's frame on top, its end line this
+    // line already: the header runs again.
+    in.lineNo = frame.headerLine;
+    reenterCountedLoop(in, loop);
+    if (in.errorRaised || in.controlTop != &frame) return;
+    goto again;
+advanceStep:
+    if (!keep(step->result, *step->result + *step->a)) goto wholeWay;
+    advance = step;
+    KEL_NEXT_STEP();
+test:
+    advance = nullptr;
+    if (*step->b > 0.0 ? *step->result > *step->a : *step->result < *step->a) {
+        leaveLoop(in);
+        return;
+    }
+    in.lineNo = frame.headerLine;
+    goto again;
+next:
+    if (!keep(step->result, *step->result + *step->a)) goto wholeWay;
+    if (*step->a > 0.0 ? *step->result > *step->b : *step->result < *step->b) {
+        leaveLoop(in);
+        return;
+    }
+    in.lineNo = frame.headerLine;
+    goto again;
+
+again:
+    // The loop goes on, lineNo its header's line.
+    ++in.codePasses;
+    if (interruptRequested()) return;  // the main loop answers before the next line
+    step = code.steps;
+    goto dispatch;
+
 wholeWay:
     if (advance != nullptr) {
         // The re-entry has stored the advanced variable: its end test takes
@@ -458,6 +500,7 @@ wholeWay:
     if constexpr (kBudget) {
         if (taken == step->line) ++*in.lineBudget;
     }
+    goto leave;
 leave:
     // The blocks entered get the frames their "если" lines would have pushed.
     for (unsigned i = 0; i < openCount; ++i) {
@@ -466,6 +509,8 @@ leave:
     }
     in.lineNo = step->line - 1;
 }
+
+#undef KEL_NEXT_STEP
 
 }  // namespace
 
