@@ -57,11 +57,11 @@ Outcome runWithBudget(const char* program, std::uint64_t budget, bool fresh, Edi
 // value that needs rounding, a variable made on a later pass, and nested
 // loops of which the inner one runs as code.
 constexpr const char* kPrograms[] = {
-    "[a(0..9)]\nx:=7\nцикл от i:=0 до 9\n  x:=x*75+74\n  x:=x-int(x/65537)*65537\n  a(i):=x\nкцикл\n"
+    ("[a(0..9)]\nx:=7\nцикл от i:=0 до 9\n  x:=x*75+74\n  x:=x-int(x/65537)*65537\n  a(i):=x\nкцикл\n"
     "цикл от i:=9 до 1 шаг -1\n  цикл от j:=0 до i-1\n    если a(j)>a(j+1) то\n      t:=a(j)\n"
-    "      a(j):=a(j+1)\n      a(j+1):=t\n    кесли\n  кцикл\nкцикл\nвывод(a(0),\" \",a(9))\n",
-    "[a(0..7)]\nc:=0\nцикл от i:=0 до 9\n  если i>1 то\n    если i>2 то\n      a(i):=i\n    кесли\n"
-    "    s:=i\n  кесли\nкцикл\n",
+    "      a(j):=a(j+1)\n      a(j+1):=t\n    кесли\n  кцикл\nкцикл\nвывод(a(0),\" \",a(9))\n"),
+    ("[a(0..7)]\nc:=0\nцикл от i:=0 до 9\n  если i>1 то\n    если i>2 то\n      a(i):=i\n    кесли\n"
+    "    s:=i\n  кесли\nкцикл\n"),
     "x:=1099511627770\nцикл от i:=1 до 8\n  если i>2 то\n    x:=x+1\n  кесли\n  y:=x*2\nкцикл\nвывод(x,\" \",y)\n",
     "s:=0\nцикл от i:=1 до 8\n  если i>5 то\n    t:=i\n  кесли\n  s:=s+i\nкцикл\nвывод(s,t)\n",
     "s:=0\nцикл от k:=1 до 3\n  цикл от i:=1 до k*2\n    s:=s+i*k\n  кцикл\nкцикл\nвывод(s)\n",
