@@ -68,8 +68,13 @@ struct CodeStepOf {
 
 struct LoopCode {
     CodeStepOf* steps;
+    double* results;
     std::uint32_t count;
     std::uint32_t declarations;  // the arrays declared when the code was made
+    // The room of steps and results, which code made anew for the same loop
+    // (after an array is declared again) takes over.
+    std::uint32_t stepRoom;
+    std::uint32_t resultRoom;
 };
 
 namespace {
@@ -317,12 +322,18 @@ Made makeCode(Interp& in, const ControlFrame& frame, CountedLoopForm& loop) {
     CodeMaker counting(in);
     makeLoop(counting, frame, loop);
     if (counting.made != Made::Yes) return counting.made;
+    LoopCode* code = loop.code;
+    if (code == nullptr || code->stepRoom < counting.count || code->resultRoom < counting.resultCount) {
+        code = arenaNew<LoopCode>(in.forms);
+        code->stepRoom = counting.count;
+        code->steps = arenaNew<CodeStepOf>(in.forms, code->stepRoom);
+        code->resultRoom = counting.resultCount;
+        code->results = arenaNew<double>(in.forms, code->resultRoom + 1);
+    }
     CodeMaker writing(in);
-    writing.steps = arenaNew<CodeStepOf>(in.forms, counting.count);
-    writing.results = arenaNew<double>(in.forms, counting.resultCount + 1);
+    writing.steps = code->steps;
+    writing.results = code->results;
     makeLoop(writing, frame, loop);
-    auto* code = arenaNew<LoopCode>(in.forms);
-    code->steps = writing.steps;
     code->count = writing.count;
     code->declarations = in.arrayDeclarations;
     loop.code = code;
@@ -514,7 +525,7 @@ leave:
 
 }  // namespace
 
-void runLoopCode(Interp& in, ControlFrame& frame) {
+[[gnu::noinline]] void runLoopCode(Interp& in, ControlFrame& frame) {
     CountedLoopForm& loop = *frame.counted;
     if (loop.code == nullptr || loop.code->declarations != in.arrayDeclarations) [[unlikely]] {
         if (loop.codeNever) return;
@@ -522,9 +533,8 @@ void runLoopCode(Interp& in, ControlFrame& frame) {
             --loop.codeWait;
             return;
         }
-        loop.code = nullptr;
         switch (makeCode(in, frame, loop)) {
-            case Made::Yes: break;
+            case Made::Yes: loop.codeDelay = 0; break;
             case Made::NotYet:
                 // A line not run yet, a record not found yet: the next try
                 // waits twice as long as this one.
