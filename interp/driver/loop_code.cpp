@@ -71,6 +71,7 @@ struct LoopCode {
     double* results;
     std::uint32_t count;
     std::uint32_t declarations;  // the arrays declared when the code was made
+    std::uint32_t endLine;       // the "кцикл" line it was made for
     // The room of steps and results, which code made anew for the same loop
     // (after an array is declared again) takes over.
     std::uint32_t stepRoom;
@@ -336,6 +337,7 @@ Made makeCode(Interp& in, const ControlFrame& frame, CountedLoopForm& loop) {
     makeLoop(writing, frame, loop);
     code->count = writing.count;
     code->declarations = in.arrayDeclarations;
+    code->endLine = frame.endLine;
     loop.code = code;
     return Made::Yes;
 }
@@ -527,7 +529,10 @@ leave:
 
 [[gnu::noinline]] void runLoopCode(Interp& in, ControlFrame& frame) {
     CountedLoopForm& loop = *frame.counted;
-    if (loop.code == nullptr || loop.code->declarations != in.arrayDeclarations) [[unlikely]] {
+    // Code is made again after an array is declared, and for a loop that
+    // another "кцикл" has ended this time.
+    if (loop.code == nullptr || loop.code->declarations != in.arrayDeclarations ||
+        loop.code->endLine != frame.endLine) [[unlikely]] {
         if (loop.codeNever) return;
         if (loop.codeWait != 0) {
             --loop.codeWait;
