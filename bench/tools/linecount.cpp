@@ -1,10 +1,13 @@
 // Counts the lines a program executes: the main loop's own steps, plus one
-// for each loop header that a "кцикл" runs again. Output goes to memory and
+// for each loop header that a "кцикл" runs again, and the same for the lines
+// a loop's body runs as code (driver/loop_code.h), which the line budget
+// counts and Interp::codePasses its re-entries. Output goes to memory and
 // is dropped; printed are the count, the lines read by forward skips, the
 // lines analysed into forms and the bytes their forms take. Used by
 // bench/run for the figures "lines per second" and "instructions per line",
 // and for the memory of the forms in bench/README.md (printed also: the
 // forms built, fewer than the lines analysed where lines share one).
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -39,6 +42,10 @@ int main(int argc, char** argv) {
     in.lineNo = 1;
     in.showLineNo = true;
     startForms(in);
+    // A budget no program spends: what the loops' code takes from it is the
+    // count of the lines it ran.
+    constexpr std::uint64_t kUnspent = std::uint64_t{1} << 62;
+    in.lineBudget = kUnspent;
 
     const std::string_view endLoop = keyword(Statement::EndLoop);
     unsigned long long lines = 0;
@@ -60,6 +67,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "linecount: the program reported an error\n");
         return 1;
     }
+    lines += kUnspent - *in.lineBudget + in.codePasses;
     unsigned long long analysed = 0;
     for (std::uint32_t n = 1; n <= in.lineCount; ++n) analysed += keptForm(in, n) != nullptr;
     std::printf("%llu %llu %llu %u %zu\n", lines, static_cast<unsigned long long>(in.scannedLines), analysed,

@@ -65,7 +65,7 @@ inline constexpr Number kUnitStep{1.0};  // the step of a loop without "шаг"
 
 // Whether the loop has run past its limit, for a step of this sign.
 inline bool pastLimit(Number value, Number limit, Number step) {
-    return step > Number(0) ? value > limit : value < limit;
+    return step.value > 0.0 ? value.value > limit.value : value.value < limit.value;
 }
 
 // The ways of a counted loop's re-entry that call: a variable not advanced

@@ -127,8 +127,9 @@ struct Interp {
     // Lines read by forward skips: tests and benchmarks see from it that a
     // loop whose end is known is left without a scan.
     std::uint64_t scannedLines = 0;
-    // Re-entries of counted loops run by their bodies' code (driver/loop_code.h):
-    // tests and benchmarks see from it that a loop ran as code.
+    // Re-entries of counted loops made by their bodies' code, the last one
+    // too (driver/loop_code.h): tests and benchmarks see from it that a loop
+    // ran as code.
     std::uint64_t codePasses = 0;
 };
 

@@ -47,10 +47,10 @@ enum class CodeStep : std::uint8_t {
     EndLoop,  // the loop's "кцикл": its header again
     // The same for a loop whose variable is advanced in place by a step read
     // in place: the variable (result) advanced by a, then the limit's steps,
-    // then the end test against the limit (a) for a step of b's sign.
+    // then the end test against the limit (b) for a step of a's sign.
     Advance,
     Test,
-    Next,  // both at once for a limit read in place (b)
+    Next,  // both at once for a limit read in place
 };
 
 struct CodeStepOf {
@@ -308,8 +308,7 @@ void makeReentry(CodeMaker& m, const ControlFrame& frame, const CountedLoopForm&
     put(m, step);
     const double* limit = makeNumber(m, *loop.limit);
     step.step = CodeStep::Test;
-    step.a = limit;
-    step.b = by;
+    step.b = limit;
     put(m, step);
 }
 
@@ -469,24 +468,27 @@ endLoop:
     // What the "кцикл" does with the loop's frame on top, its end line this
     // line already: the header runs again.
     in.lineNo = frame.headerLine;
+    ++in.codePasses;
     reenterCountedLoop(in, loop);
     if (in.errorRaised || in.controlTop != &frame) return;
     goto again;
 advanceStep:
     if (!keep(step->result, *step->result + *step->a)) goto wholeWay;
+    ++in.codePasses;
     advance = step;
     KEL_NEXT_STEP();
-test:
-    advance = nullptr;
-    if (*step->b > 0.0 ? *step->result > *step->a : *step->result < *step->a) {
+next:
+    if (!keep(step->result, *step->result + *step->a)) goto wholeWay;
+    ++in.codePasses;
+    if (pastLimit(Number(*step->result), Number(*step->b), Number(*step->a))) {
         leaveLoop(in);
         return;
     }
     in.lineNo = frame.headerLine;
     goto again;
-next:
-    if (!keep(step->result, *step->result + *step->a)) goto wholeWay;
-    if (*step->a > 0.0 ? *step->result > *step->b : *step->result < *step->b) {
+test:
+    advance = nullptr;
+    if (pastLimit(Number(*step->result), Number(*step->b), Number(*step->a))) {
         leaveLoop(in);
         return;
     }
@@ -495,7 +497,6 @@ next:
 
 again:
     // The loop goes on, lineNo its header's line.
-    ++in.codePasses;
     if (interruptRequested()) return;  // the main loop answers before the next line
     step = code.steps;
     goto dispatch;
