@@ -223,8 +223,9 @@ LoopEnd endLoopStatement(Interp& in) {
     // form is not looked up: the re-entry runs here.
     if (frame->kind == ControlKind::CountedLoop && frame->counted != nullptr) [[likely]] {
         in.lineNo = frame->headerLine;
-        reenterCountedLoop(in, *frame->counted);
-        return in.controlTop == frame && !in.errorRaised ? LoopEnd::RunBody : LoopEnd::Done;
+        CountedLoopForm& loop = *frame->counted;
+        reenterCountedLoop(in, loop);
+        return !loop.codeNever && in.controlTop == frame && !in.errorRaised ? LoopEnd::RunBody : LoopEnd::Done;
     }
     switch (frame->kind) {
         case ControlKind::WhileLoop:

@@ -131,7 +131,8 @@ void countedLoopStatement(Interp& in, CountedLoopForm& form, bool reentry, SkipE
 // run again by its line's form (lineNo then is its line), when the loop's
 // frame does not keep the loop's form, which otherwise runs again here; or
 // a counted loop that goes on, its header run again (lineNo the header's
-// line, its frame on top), whose body the caller may run as code.
+// line, its frame on top), whose body the caller may run as code (not one
+// found never to be code).
 enum class LoopEnd : std::uint8_t { Done, RunHeader, RunBody };
 LoopEnd endLoopStatement(Interp& in);
 void exitWhenStatement(Interp& in, const ConditionForm& form, SkipEnd& skip);
