@@ -29,7 +29,7 @@ struct ControlFrame {
     // otherwise.
     union {
         CountedLoopForm* counted;       // CountedLoop
-        const ConditionForm* condition;  // WhileLoop
+        ConditionForm* condition;  // WhileLoop
     };
     ControlFrame* next;
 };

@@ -8,12 +8,6 @@
 
 namespace kel {
 
-namespace {
-
-bool isTrue(Number condition) { return condition != Number(0); }
-
-}  // namespace
-
 ConditionForm buildIf(FormBuilder& b, std::string_view rest) {
     if (!endsWith(rest, kThenWord)) return {true, nullptr};
     return {false, buildNumber(b, rest.substr(0, rest.size() - kThenWord.size()))};
@@ -98,7 +92,7 @@ void reenterWhileLoop(Interp& in, const ConditionForm& form) {
 
 }  // namespace
 
-void whileStatement(Interp& in, const ConditionForm& form, bool reentry, SkipEnd& skip) {
+void whileStatement(Interp& in, ConditionForm& form, bool reentry, SkipEnd& skip) {
     if (reentry) {
         reenterWhileLoop(in, form);
         return;
@@ -225,14 +219,18 @@ LoopEnd endLoopStatement(Interp& in) {
         in.lineNo = frame->headerLine;
         CountedLoopForm& loop = *frame->counted;
         reenterCountedLoop(in, loop);
-        return !loop.codeNever && in.controlTop == frame && !in.errorRaised ? LoopEnd::RunBody : LoopEnd::Done;
+        return !loop.code.never && in.controlTop == frame && !in.errorRaised ? LoopEnd::RunBody : LoopEnd::Done;
     }
     switch (frame->kind) {
         case ControlKind::WhileLoop:
             in.lineNo = frame->headerLine;
             if (frame->condition == nullptr) return LoopEnd::RunHeader;
-            reenterWhileLoop(in, *frame->condition);
-            return LoopEnd::Done;
+            {
+                ConditionForm& loop = *frame->condition;
+                reenterWhileLoop(in, loop);
+                return !loop.code.never && in.controlTop == frame && !in.errorRaised ? LoopEnd::RunBody
+                                                                                       : LoopEnd::Done;
+            }
         case ControlKind::CountedLoop:  // whose frame does not keep its form
             in.lineNo = frame->headerLine;
             return LoopEnd::RunHeader;

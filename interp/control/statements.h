@@ -16,11 +16,23 @@ namespace kel {
 
 struct LoopCode;
 
+// A loop's body as straight code (driver/loop_code.h) once it is made;
+// while it cannot be made yet, the re-entries to wait before the next try
+// and the wait after that; never, for a body the code cannot run.
+struct LoopCodeState {
+    LoopCode* code = nullptr;
+    std::uint32_t wait = 0;
+    std::uint32_t delay = 0;
+    bool never = false;
+};
+
 // "если ... то", "пока ...", "при ... выход": a condition, or for если and
-// при the word missing at the end, which is reported when the line runs.
+// при the word missing at the end, which is reported when the line runs;
+// for пока, the code of its loop's body.
 struct ConditionForm {
     bool missingWord;
     NumForm* condition;
+    LoopCodeState code{};
 };
 ConditionForm buildIf(FormBuilder& b, std::string_view rest);
 ConditionForm buildWhile(FormBuilder& b, std::string_view rest);
@@ -40,19 +52,16 @@ struct CountedLoopForm {
     // Once both forms have found the same variable (which stays so): its
     // re-entry advances it in place.
     bool inPlace;
-    // The loop's body as straight code (driver/loop_code.h) once it is
-    // made; while it cannot be made yet, the re-entries to wait before the
-    // next try; never, for a body the code cannot run.
-    LoopCode* code;
-    std::uint32_t codeWait;
-    std::uint32_t codeDelay;
-    bool codeNever;
+    LoopCodeState code;
 };
 
 // What a "цикл" line is: counted, plain ("цикл" alone), or missing "от".
 enum class LoopShape : std::uint8_t { Counted, Plain, MissingFrom };
 LoopShape loopShape(std::string_view rest);
 CountedLoopForm* buildCountedLoop(FormBuilder& b, std::string_view rest);
+
+// A condition holds when it is not 0.
+inline bool isTrue(Number condition) { return condition != Number(0); }
 
 // A loop run again by its "кцикл" ends at that "кцикл": its skip is the
 // line its frame ended on, whatever the header's line kept.
@@ -124,15 +133,15 @@ void testComputedLimit(Interp& in, CountedLoopForm& form, Number advanced, Numbe
 void ifStatement(Interp& in, const ConditionForm& form, SkipEnd& skip);
 void elseStatement(Interp& in, SkipEnd& skip);
 void endIfStatement(Interp& in);
-void whileStatement(Interp& in, const ConditionForm& form, bool reentry, SkipEnd& skip);
+void whileStatement(Interp& in, ConditionForm& form, bool reentry, SkipEnd& skip);
 void plainLoopStatement(Interp& in);
 void countedLoopStatement(Interp& in, CountedLoopForm& form, bool reentry, SkipEnd& skip);
 // What a "кцикл" leaves to its caller: nothing more; its loop's header to
 // run again by its line's form (lineNo then is its line), when the loop's
 // frame does not keep the loop's form, which otherwise runs again here; or
-// a counted loop that goes on, its header run again (lineNo the header's
-// line, its frame on top), whose body the caller may run as code (not one
-// found never to be code).
+// a counted or пока loop that goes on, its header run again (lineNo the
+// header's line, its frame on top), whose body the caller may run as code
+// (not one found never to be code).
 enum class LoopEnd : std::uint8_t { Done, RunHeader, RunBody };
 LoopEnd endLoopStatement(Interp& in);
 void exitWhenStatement(Interp& in, const ConditionForm& form, SkipEnd& skip);

@@ -43,6 +43,7 @@ enum class CodeStep : std::uint8_t {
     StoreElement,  // the element of `array` at a: b
     Move,          // result (a variable's value): a
     If,            // a: the condition; false goes to step `to`
+    Else,          // the end of a block's first part: on to step `to`
     EndIf,
     EndLoop,  // the loop's "кцикл": its header again
     // The same for a loop whose variable is advanced in place by a step read
@@ -50,20 +51,22 @@ enum class CodeStep : std::uint8_t {
     // then the end test against the limit (b) for a step of a's sign.
     Advance,
     Test,
-    Next,  // both at once for a limit read in place
+    Next,       // both at once for a limit read in place
+    WhileTest,  // a "пока" loop's re-entry: its condition (a), computed by the steps before
 };
 
 struct CodeStepOf {
     CodeStep step;
     bool lineStart;      // the first step of its line, which the budget counts there
     std::uint32_t line;  // the line the step belongs to
-    std::uint32_t to;    // If: the step after its block
-    std::uint32_t end;   // If: its "кесли" line, where its skip must have ended
+    std::uint32_t to;    // If, Else: the step after the part skipped
+    std::uint32_t end;   // If, Else: the line where the line's skip must have ended
+    bool atElse;         // If: at the block's "иначе"
     double* result;
     const double* a;
     const double* b;
     NumArray* array;
-    const SkipEnd* skip;  // If: where the line's skip ended
+    const SkipEnd* skip;  // If, Else: where the line's skip ended
 };
 
 struct LoopCode {
@@ -98,9 +101,14 @@ struct CodeMaker {
     std::uint32_t line = 0;
     bool lineStart = false;
     Made made = Made::Yes;
+    // The blocks open: the steps of their "если" and of their "иначе"
+    // (kNoElse before one).
     std::uint32_t open[kOpenMax];
+    std::uint32_t openElse[kOpenMax];
     unsigned openCount = 0;
 };
+
+constexpr std::uint32_t kNoElse = ~std::uint32_t{0};
 
 void fail(CodeMaker& m, Made made) {
     if (m.made == Made::Yes) m.made = made;
@@ -243,6 +251,7 @@ void makeLine(CodeMaker& m, const LineForm& form) {
             if (form.condition->missingWord || m.openCount == kOpenMax) break;
             const double* condition = makeNumber(m, *form.condition->condition);
             if (m.made != Made::Yes) return;
+            m.openElse[m.openCount] = kNoElse;
             m.open[m.openCount++] = m.count;
             step.step = CodeStep::If;
             step.a = condition;
@@ -250,14 +259,31 @@ void makeLine(CodeMaker& m, const LineForm& form) {
             put(m, step);
             return;
         }
+        case LineStep::Else: {
+            // A false condition goes on after it, the first part's end to
+            // the step after the "кесли".
+            if (m.openCount == 0 || m.openElse[m.openCount - 1] != kNoElse) break;
+            step.step = CodeStep::Else;
+            step.skip = &form.skip;
+            m.openElse[m.openCount - 1] = m.count;
+            put(m, step);
+            const std::uint32_t opener = m.open[m.openCount - 1];
+            if (m.steps != nullptr) {
+                m.steps[opener].to = m.count;
+                m.steps[opener].end = m.line;
+                m.steps[opener].atElse = true;
+            }
+            return;
+        }
         case LineStep::EndIf: {
             if (m.openCount == 0) break;
             step.step = CodeStep::EndIf;
             put(m, step);
-            const std::uint32_t opener = m.open[--m.openCount];
+            --m.openCount;
+            const std::uint32_t skipped = m.openElse[m.openCount] != kNoElse ? m.openElse[m.openCount] : m.open[m.openCount];
             if (m.steps != nullptr) {
-                m.steps[opener].to = m.count;
-                m.steps[opener].end = m.line;
+                m.steps[skipped].to = m.count;
+                m.steps[skipped].end = m.line;
             }
             return;
         }
@@ -312,17 +338,31 @@ void makeReentry(CodeMaker& m, const ControlFrame& frame, const CountedLoopForm&
     put(m, step);
 }
 
-void makeLoop(CodeMaker& m, const ControlFrame& frame, const CountedLoopForm& loop) {
-    makeBody(m, frame);
-    makeReentry(m, frame, loop);
+// A "пока" loop's "кцикл": its condition's steps, then the test.
+void makeWhileReentry(CodeMaker& m, const ControlFrame& frame, const ConditionForm& loop) {
+    m.line = frame.endLine;
+    m.lineStart = true;
+    CodeStepOf step{};
+    step.step = CodeStep::WhileTest;
+    step.a = makeNumber(m, *loop.condition);
+    put(m, step);
 }
 
-Made makeCode(Interp& in, const ControlFrame& frame, CountedLoopForm& loop) {
+void makeLoop(CodeMaker& m, const ControlFrame& frame) {
+    makeBody(m, frame);
+    if (frame.kind == ControlKind::CountedLoop) {
+        makeReentry(m, frame, *frame.counted);
+    } else {
+        makeWhileReentry(m, frame, *frame.condition);
+    }
+}
+
+Made makeCode(Interp& in, const ControlFrame& frame, LoopCodeState& state) {
     if (frame.endLine <= frame.headerLine) return Made::Never;
     CodeMaker counting(in);
-    makeLoop(counting, frame, loop);
+    makeLoop(counting, frame);
     if (counting.made != Made::Yes) return counting.made;
-    LoopCode* code = loop.code;
+    LoopCode* code = state.code;
     if (code == nullptr || code->stepRoom < counting.count || code->resultRoom < counting.resultCount) {
         code = arenaNew<LoopCode>(in.forms);
         code->stepRoom = counting.count;
@@ -333,11 +373,11 @@ Made makeCode(Interp& in, const ControlFrame& frame, CountedLoopForm& loop) {
     CodeMaker writing(in);
     writing.steps = code->steps;
     writing.results = code->results;
-    makeLoop(writing, frame, loop);
+    makeLoop(writing, frame);
     code->count = writing.count;
     code->declarations = in.arrayDeclarations;
     code->endLine = frame.endLine;
-    loop.code = code;
+    state.code = code;
     return Made::Yes;
 }
 
@@ -367,13 +407,14 @@ inline double truth(bool holds) { return holds ? 1.0 : 0.0; }
     } while (0)
 
 template <bool kBudget>
-void runCode(Interp& in, ControlFrame& frame, CountedLoopForm& loop, const LoopCode& code) {
+void runCode(Interp& in, ControlFrame& frame, const LoopCode& code) {
     static constexpr void* kStepCode[] = {
         &&line,     &&add,          &&subtract, &&multiply, &&divide, &&equal,   &&less,  &&greater,
         &&lessEqual, &&greaterEqual, &&notEqual, &&conjunction, &&disjunction, &&negate, &&integer, &&sign,
-        &&element,  &&storeElement, &&move,     &&opens,    &&closes, &&endLoop, &&advanceStep, &&test, &&next,
+        &&element,  &&storeElement, &&move,     &&opens,    &&otherwise, &&closes, &&endLoop, &&advanceStep,
+        &&test,     &&next,         &&whileTest,
     };
-    static_assert(std::size(kStepCode) == static_cast<std::size_t>(CodeStep::Next) + 1);
+    static_assert(std::size(kStepCode) == static_cast<std::size_t>(CodeStep::WhileTest) + 1);
     std::uint32_t open[kOpenMax];
     unsigned openCount = 0;
     std::uint32_t taken = 0;              // the line last taken from the budget
@@ -453,12 +494,21 @@ move:
     *step->result = *step->a;
     KEL_NEXT_STEP();
 opens:
-    if (*step->a != 0.0) {
+    if (isTrue(Number(*step->a))) {
         open[openCount++] = step->line;
         KEL_NEXT_STEP();
     }
-    // A false condition goes to its "кесли" as its skip did.
+    // A false condition goes to its "кесли", or on after its "иначе" with
+    // the block open, as its skip did.
+    if (step->skip->to != step->end || step->skip->atElse != step->atElse) goto wholeWay;
+    if (step->atElse) open[openCount++] = step->line;
+    step = code.steps + step->to;
+    goto dispatch;
+otherwise:
+    // The first part's end goes to the "кесли", as the "иначе" line's skip
+    // did, and the block's frame goes.
     if (step->skip->to != step->end || step->skip->atElse) goto wholeWay;
+    --openCount;
     step = code.steps + step->to;
     goto dispatch;
 closes:
@@ -469,7 +519,7 @@ endLoop:
     // line already: the header runs again.
     in.lineNo = frame.headerLine;
     ++in.codePasses;
-    reenterCountedLoop(in, loop);
+    reenterCountedLoop(in, *frame.counted);
     if (in.errorRaised || in.controlTop != &frame) return;
     goto again;
 advanceStep:
@@ -494,6 +544,14 @@ test:
     }
     in.lineNo = frame.headerLine;
     goto again;
+whileTest:
+    ++in.codePasses;
+    if (!isTrue(Number(*step->a))) {
+        leaveLoop(in);
+        return;
+    }
+    in.lineNo = frame.headerLine;
+    goto again;
 
 again:
     // The loop goes on, lineNo its header's line.
@@ -506,7 +564,7 @@ wholeWay:
         // The re-entry has stored the advanced variable: its end test takes
         // the whole way, as the re-entry's own does then.
         in.lineNo = frame.headerLine;
-        testComputedLimit(in, loop, Number(*advance->result), Number(*advance->a));
+        testComputedLimit(in, *frame.counted, Number(*advance->result), Number(*advance->a));
         return;
     }
     // The step's line has stored nothing; the main loop runs it, and takes
@@ -529,32 +587,31 @@ leave:
 }  // namespace
 
 [[gnu::noinline]] void runLoopCode(Interp& in, ControlFrame& frame) {
-    CountedLoopForm& loop = *frame.counted;
+    LoopCodeState& state = frame.kind == ControlKind::CountedLoop ? frame.counted->code : frame.condition->code;
     // Code is made again after an array is declared, and for a loop that
     // another "кцикл" has ended this time.
-    if (loop.code == nullptr || loop.code->declarations != in.arrayDeclarations ||
-        loop.code->endLine != frame.endLine) [[unlikely]] {
-        if (loop.codeNever) return;
-        if (loop.codeWait != 0) {
-            --loop.codeWait;
+    if (state.code == nullptr || state.code->declarations != in.arrayDeclarations ||
+        state.code->endLine != frame.endLine) [[unlikely]] {
+        if (state.wait != 0) {
+            --state.wait;
             return;
         }
-        switch (makeCode(in, frame, loop)) {
-            case Made::Yes: loop.codeDelay = 0; break;
+        switch (makeCode(in, frame, state)) {
+            case Made::Yes: state.delay = 0; break;
             case Made::NotYet:
                 // A line not run yet, a record not found yet: the next try
                 // waits twice as long as this one.
-                loop.codeDelay = loop.codeDelay == 0 ? 1 : (loop.codeDelay < kDelayMax ? 2 * loop.codeDelay : kDelayMax);
-                loop.codeWait = loop.codeDelay;
+                state.delay = state.delay == 0 ? 1 : (state.delay < kDelayMax ? 2 * state.delay : kDelayMax);
+                state.wait = state.delay;
                 return;
-            case Made::Never: loop.codeNever = true; return;
+            case Made::Never: state.never = true; return;
         }
     }
     if (interruptRequested()) return;
     if (in.lineBudget) {
-        runCode<true>(in, frame, loop, *loop.code);
+        runCode<true>(in, frame, *state.code);
     } else {
-        runCode<false>(in, frame, loop, *loop.code);
+        runCode<false>(in, frame, *state.code);
     }
 }
 

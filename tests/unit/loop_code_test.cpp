@@ -54,8 +54,9 @@ Outcome runWithBudget(const char* program, std::uint64_t budget, bool fresh, Edi
 }
 
 // Loops with blocks open when the budget ends, an error inside a block, a
-// value that needs rounding, a variable made on a later pass, and nested
-// loops of which the inner one runs as code.
+// value that needs rounding, a variable made on a later pass, nested loops
+// of which the inner one runs as code, and a "пока" loop with "иначе" that
+// ends at an element out of range inside the second part.
 constexpr const char* kPrograms[] = {
     ("[a(0..9)]\nx:=7\nцикл от i:=0 до 9\n  x:=x*75+74\n  x:=x-int(x/65537)*65537\n  a(i):=x\nкцикл\n"
     "цикл от i:=9 до 1 шаг -1\n  цикл от j:=0 до i-1\n    если a(j)>a(j+1) то\n      t:=a(j)\n"
@@ -65,6 +66,8 @@ constexpr const char* kPrograms[] = {
     "x:=1099511627770\nцикл от i:=1 до 8\n  если i>2 то\n    x:=x+1\n  кесли\n  y:=x*2\nкцикл\nвывод(x,\" \",y)\n",
     "s:=0\nцикл от i:=1 до 8\n  если i>5 то\n    t:=i\n  кесли\n  s:=s+i\nкцикл\nвывод(s,t)\n",
     "s:=0\nцикл от k:=1 до 3\n  цикл от i:=1 до k*2\n    s:=s+i*k\n  кцикл\nкцикл\nвывод(s)\n",
+    ("[a(0..40)]\nn:=27\nc:=0\nпока n>1 и c<60\n  если n/2=int(n/2) то\n    n:=n/2\n  иначе\n"
+     "    n:=n*3+1\n    если c>14 то\n      a(c-10):=n\n    кесли\n  кесли\n  c:=c+1\nкцикл\nвывод(c,n)\n"),
 };
 
 TEST(LoopCode, StopsForEveryBudgetWhereTheMainLoopWould) {

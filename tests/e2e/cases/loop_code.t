@@ -1,8 +1,8 @@
-Counted loops whose bodies run as code (assignments of numbers and "если"
-blocks), and the places where the code hands a line to the main loop: an
-error, a value to be rounded, a record not found yet, an array declared
-again, a block left open; the outputs are those of the core before the
-code.
+Counted and "пока" loops whose bodies run as code (assignments of numbers,
+"если" blocks with or without "иначе"), and the places where the code
+hands a line to the main loop: an error, a value to be rounded, a record
+not found yet, an array declared again, a block left open, a skip not
+made yet; the outputs are those of the core before the code.
 ### an element out of range inside an open если block of a loop run as code
 [a(0..5)]
 s:=0
@@ -174,3 +174,98 @@ s:=0
 вывод(s)
 >>>
 11057331.321
+### a "пока" loop with "иначе" run as code: the Collatz steps
+n:=27
+c:=0
+пока n>1 и c<1000
+  h:=int(n/2)
+  если h*2=n то
+    n:=h
+  иначе
+    n:=n*3+1
+  кесли
+  c:=c+1
+кцикл
+вывод(c," ",n," ",h)
+>>>
+111 1 1
+### an "иначе" part first reached after the code is made
+s:=0
+i:=0
+пока i<12
+  i:=i+1
+  если i<8 то
+    s:=s+i
+  иначе
+    s:=s-i*10
+  кесли
+кцикл
+вывод(s," ",i)
+>>>
+-472 12
+### nested blocks in both parts
+a:=0
+b:=0
+i:=0
+пока i<20
+  i:=i+1
+  если i/2=int(i/2) то
+    если i>10 то
+      a:=a+i
+    кесли
+  иначе
+    если i<5 то
+      b:=b+i
+    иначе
+      b:=b+100
+    кесли
+  кесли
+кцикл
+вывод(a," ",b)
+>>>
+80 804
+### an element out of range in the "иначе" part of a "пока" loop
+[a(0..9)]
+i:=0
+пока i<20
+  если i<3 то
+    a(i):=1
+  иначе
+    a(i*2):=2
+  кесли
+  i:=i+1
+кцикл
+>>> error
+Ошибка в строке 7: Индекс вне диапазона
+### a condition of "пока" that fails on a later re-entry reports on the header's line
+i:=0
+пока 10/(4-i)>0
+  i:=i+1
+кцикл
+вывод(i)
+>>> error
+Ошибка в строке 2: Деление на ноль
+### a "пока" loop ended by "или" of two comparisons
+x:=1
+y:=100
+пока x<50 или y>90
+  x:=x*2
+  y:=y-1
+кцикл
+вывод(x," ",y)
+>>>
+1024 90
+### two "иначе" of one block
+i:=0
+пока i<3
+  если i=1 то
+    i:=i+1
+  иначе
+    i:=i+1
+  иначе
+    i:=i+5
+  кесли
+кцикл
+вывод(i)
+>>>
+3
