@@ -1,4 +1,4 @@
-// A counted loop's body as straight code.
+// A loop's body as straight code.
 //
 // The code is made from the forms of the body's lines, once each of them has
 // run and found its records: each value a step of its own over the double
