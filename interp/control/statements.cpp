@@ -205,6 +205,16 @@ void countedLoopStatement(Interp& in, CountedLoopForm& form, bool reentry, SkipE
     enterOrAdvance(in, form, false, skip);
 }
 
+namespace {
+
+// After a re-entry: whether the loop goes on, to run its body as code
+// unless that was found never to be.
+LoopEnd afterReentry(const Interp& in, const ControlFrame* frame, const LoopCodeState& code) {
+    return !code.never && in.controlTop == frame && !in.errorRaised ? LoopEnd::RunBody : LoopEnd::Done;
+}
+
+}  // namespace
+
 LoopEnd endLoopStatement(Interp& in) {
     ControlFrame* frame = in.controlTop;
     if (frame == nullptr) {
@@ -217,9 +227,9 @@ LoopEnd endLoopStatement(Interp& in) {
     // form is not looked up: the re-entry runs here.
     if (frame->kind == ControlKind::CountedLoop && frame->counted != nullptr) [[likely]] {
         in.lineNo = frame->headerLine;
-        CountedLoopForm& loop = *frame->counted;
+        CountedLoopForm& loop = *frame->counted;  // the frame may go with the re-entry
         reenterCountedLoop(in, loop);
-        return !loop.code.never && in.controlTop == frame && !in.errorRaised ? LoopEnd::RunBody : LoopEnd::Done;
+        return afterReentry(in, frame, loop.code);
     }
     switch (frame->kind) {
         case ControlKind::WhileLoop:
@@ -228,8 +238,7 @@ LoopEnd endLoopStatement(Interp& in) {
             {
                 ConditionForm& loop = *frame->condition;
                 reenterWhileLoop(in, loop);
-                return !loop.code.never && in.controlTop == frame && !in.errorRaised ? LoopEnd::RunBody
-                                                                                       : LoopEnd::Done;
+                return afterReentry(in, frame, loop.code);
             }
         case ControlKind::CountedLoop:  // whose frame does not keep its form
             in.lineNo = frame->headerLine;

@@ -22,7 +22,7 @@
 
 namespace kel {
 
-enum class CodeStep : std::uint8_t {
+enum class StepKind : std::uint8_t {
     Line,  // a line with nothing to compute
     Add,
     Subtract,
@@ -55,8 +55,8 @@ enum class CodeStep : std::uint8_t {
     WhileTest,  // a "пока" loop's re-entry: its condition (a), computed by the steps before
 };
 
-struct CodeStepOf {
-    CodeStep step;
+struct CodeStep {
+    StepKind step;
     bool lineStart;      // the first step of its line, which the budget counts there
     std::uint32_t line;  // the line the step belongs to
     std::uint32_t to;    // If, Else: the step after the part skipped
@@ -70,9 +70,8 @@ struct CodeStepOf {
 };
 
 struct LoopCode {
-    CodeStepOf* steps;
+    CodeStep* steps;
     double* results;
-    std::uint32_t count;
     std::uint32_t declarations;  // the arrays declared when the code was made
     std::uint32_t endLine;       // the "кцикл" line it was made for
     // The room of steps and results, which code made anew for the same loop
@@ -94,7 +93,7 @@ enum class Made : std::uint8_t { Yes, NotYet, Never };
 struct CodeMaker {
     explicit CodeMaker(const Interp& run) : in(run) {}
     const Interp& in;
-    CodeStepOf* steps = nullptr;  // null while counting
+    CodeStep* steps = nullptr;  // null while counting
     double* results = nullptr;
     std::uint32_t count = 0;
     std::uint32_t resultCount = 0;
@@ -114,7 +113,7 @@ void fail(CodeMaker& m, Made made) {
     if (m.made == Made::Yes) m.made = made;
 }
 
-void put(CodeMaker& m, CodeStepOf step) {
+void put(CodeMaker& m, CodeStep step) {
     if (m.count == kStepsMax) {
         fail(m, Made::Never);
         return;
@@ -126,12 +125,12 @@ void put(CodeMaker& m, CodeStepOf step) {
     ++m.count;
 }
 
-const double* putValue(CodeMaker& m, CodeStep kind, const double* a, const double* b = nullptr,
+const double* putValue(CodeMaker& m, StepKind kind, const double* a, const double* b = nullptr,
                        NumArray* array = nullptr) {
     if (m.made != Made::Yes) return nullptr;
     double* result = m.results != nullptr ? &m.results[m.resultCount] : nullptr;
     ++m.resultCount;
-    CodeStepOf step{};
+    CodeStep step{};
     step.step = kind;
     step.result = result;
     step.a = a;
@@ -145,7 +144,7 @@ const double* makeNumber(CodeMaker& m, const NumForm& form);
 
 // An operator: its leading classification's index (computed, which changes
 // nothing), then its operands in turn.
-const double* makeOperator(CodeMaker& m, const NumForm& form, CodeStep kind) {
+const double* makeOperator(CodeMaker& m, const NumForm& form, StepKind kind) {
     if (form.lead != nullptr) {
         if (form.lead->reports) fail(m, Made::Never);
         if (form.lead->index != nullptr) makeNumber(m, *form.lead->index);
@@ -155,16 +154,16 @@ const double* makeOperator(CodeMaker& m, const NumForm& form, CodeStep kind) {
     return putValue(m, kind, l, r);
 }
 
-CodeStep comparisonStep(Operator op, bool& known) {
+StepKind comparisonStep(Operator op, bool& known) {
     known = true;
     switch (op) {
-        case Operator::Equal: return CodeStep::Equal;
-        case Operator::Less: return CodeStep::Less;
-        case Operator::Greater: return CodeStep::Greater;
-        case Operator::LessEqual: return CodeStep::LessEqual;
-        case Operator::GreaterEqual: return CodeStep::GreaterEqual;
-        case Operator::NotEqual: return CodeStep::NotEqual;
-        default: known = false; return CodeStep::Equal;
+        case Operator::Equal: return StepKind::Equal;
+        case Operator::Less: return StepKind::Less;
+        case Operator::Greater: return StepKind::Greater;
+        case Operator::LessEqual: return StepKind::LessEqual;
+        case Operator::GreaterEqual: return StepKind::GreaterEqual;
+        case Operator::NotEqual: return StepKind::NotEqual;
+        default: known = false; return StepKind::Equal;
     }
 }
 
@@ -174,33 +173,33 @@ const double* makeNumber(CodeMaker& m, const NumForm& form) {
     if (form.direct != nullptr) return &form.direct->value;
     switch (form.step) {
         case NumStep::Variable: fail(m, Made::NotYet); return nullptr;  // not found yet
-        case NumStep::Sum: return makeOperator(m, form, CodeStep::Add);
-        case NumStep::Difference: return makeOperator(m, form, CodeStep::Subtract);
-        case NumStep::Product: return makeOperator(m, form, CodeStep::Multiply);
+        case NumStep::Sum: return makeOperator(m, form, StepKind::Add);
+        case NumStep::Difference: return makeOperator(m, form, StepKind::Subtract);
+        case NumStep::Product: return makeOperator(m, form, StepKind::Multiply);
         case NumStep::Arithmetic:
             if (form.op != Operator::Divide) break;
-            return makeOperator(m, form, CodeStep::Divide);
+            return makeOperator(m, form, StepKind::Divide);
         case NumStep::Comparison: {
             bool known;
-            const CodeStep kind = comparisonStep(form.op, known);
+            const StepKind kind = comparisonStep(form.op, known);
             if (!known) break;
             return makeOperator(m, form, kind);
         }
         case NumStep::Logical:
             if (form.left == nullptr) break;
-            return makeOperator(m, form, form.conjunction ? CodeStep::And : CodeStep::Or);
+            return makeOperator(m, form, form.conjunction ? StepKind::And : StepKind::Or);
         case NumStep::Element: {
             if (form.array == nullptr || form.declarations != m.in.arrayDeclarations) {
                 fail(m, Made::NotYet);
                 return nullptr;
             }
             const double* index = makeNumber(m, *form.left);
-            return putValue(m, CodeStep::Element, index, nullptr, form.array);
+            return putValue(m, StepKind::Element, index, nullptr, form.array);
         }
-        case NumStep::Negate: return putValue(m, CodeStep::Negate, makeNumber(m, *form.left));
+        case NumStep::Negate: return putValue(m, StepKind::Negate, makeNumber(m, *form.left));
         case NumStep::Function:
-            if (form.function == Function::Int) return putValue(m, CodeStep::Integer, makeNumber(m, *form.left));
-            if (form.function == Function::Sign) return putValue(m, CodeStep::Sign, makeNumber(m, *form.left));
+            if (form.function == Function::Int) return putValue(m, StepKind::Integer, makeNumber(m, *form.left));
+            if (form.function == Function::Sign) return putValue(m, StepKind::Sign, makeNumber(m, *form.left));
             break;
         default: break;
     }
@@ -209,9 +208,9 @@ const double* makeNumber(CodeMaker& m, const NumForm& form) {
 }
 
 void makeLine(CodeMaker& m, const LineForm& form) {
-    CodeStepOf step{};
+    CodeStep step{};
     switch (form.step) {
-        case LineStep::Nothing: step.step = CodeStep::Line; put(m, step); return;
+        case LineStep::Nothing: step.step = StepKind::Line; put(m, step); return;
         case LineStep::Assign: {
             const AssignForm& assign = *form.assign;
             if (assignsVariable(assign) && assign.store.kind == ExprKind::NumericValue) {
@@ -225,7 +224,7 @@ void makeLine(CodeMaker& m, const LineForm& form) {
                     if (m.steps != nullptr) m.steps[m.count - 1].result = &assign.where.numVar->value.value;
                     return;
                 }
-                step.step = CodeStep::Move;
+                step.step = StepKind::Move;
                 step.result = &assign.where.numVar->value.value;
                 step.a = value;
                 put(m, step);
@@ -238,7 +237,7 @@ void makeLine(CodeMaker& m, const LineForm& form) {
                 const double* index = makeNumber(m, *assign.store.index);
                 const double* value = makeNumber(m, *assign.number);
                 if (m.made != Made::Yes) return;
-                step.step = CodeStep::StoreElement;
+                step.step = StepKind::StoreElement;
                 step.a = index;
                 step.b = value;
                 step.array = assign.where.numArray;
@@ -253,7 +252,7 @@ void makeLine(CodeMaker& m, const LineForm& form) {
             if (m.made != Made::Yes) return;
             m.openElse[m.openCount] = kNoElse;
             m.open[m.openCount++] = m.count;
-            step.step = CodeStep::If;
+            step.step = StepKind::If;
             step.a = condition;
             step.skip = &form.skip;
             put(m, step);
@@ -263,7 +262,7 @@ void makeLine(CodeMaker& m, const LineForm& form) {
             // A false condition goes on after it, the first part's end to
             // the step after the "кесли".
             if (m.openCount == 0 || m.openElse[m.openCount - 1] != kNoElse) break;
-            step.step = CodeStep::Else;
+            step.step = StepKind::Else;
             step.skip = &form.skip;
             m.openElse[m.openCount - 1] = m.count;
             put(m, step);
@@ -277,7 +276,7 @@ void makeLine(CodeMaker& m, const LineForm& form) {
         }
         case LineStep::EndIf: {
             if (m.openCount == 0) break;
-            step.step = CodeStep::EndIf;
+            step.step = StepKind::EndIf;
             put(m, step);
             --m.openCount;
             const std::uint32_t skipped = m.openElse[m.openCount] != kNoElse ? m.openElse[m.openCount] : m.open[m.openCount];
@@ -313,27 +312,27 @@ void makeBody(CodeMaker& m, const ControlFrame& frame) {
 void makeReentry(CodeMaker& m, const ControlFrame& frame, const CountedLoopForm& loop) {
     m.line = frame.endLine;
     m.lineStart = true;
-    CodeStepOf step{};
+    CodeStep step{};
     const double* by = loop.step == nullptr ? &kUnitStep.value
                        : loop.step->direct != nullptr ? &loop.step->direct->value
                                                       : nullptr;
     if (!loop.inPlace || by == nullptr) {
-        step.step = CodeStep::EndLoop;
+        step.step = StepKind::EndLoop;
         put(m, step);
         return;
     }
     step.result = &loop.variable->var->value.value;
     step.a = by;
     if (loop.limit->direct != nullptr) {
-        step.step = CodeStep::Next;
+        step.step = StepKind::Next;
         step.b = &loop.limit->direct->value;
         put(m, step);
         return;
     }
-    step.step = CodeStep::Advance;
+    step.step = StepKind::Advance;
     put(m, step);
     const double* limit = makeNumber(m, *loop.limit);
-    step.step = CodeStep::Test;
+    step.step = StepKind::Test;
     step.b = limit;
     put(m, step);
 }
@@ -342,8 +341,8 @@ void makeReentry(CodeMaker& m, const ControlFrame& frame, const CountedLoopForm&
 void makeWhileReentry(CodeMaker& m, const ControlFrame& frame, const ConditionForm& loop) {
     m.line = frame.endLine;
     m.lineStart = true;
-    CodeStepOf step{};
-    step.step = CodeStep::WhileTest;
+    CodeStep step{};
+    step.step = StepKind::WhileTest;
     step.a = makeNumber(m, *loop.condition);
     put(m, step);
 }
@@ -366,7 +365,7 @@ Made makeCode(Interp& in, const ControlFrame& frame, LoopCodeState& state) {
     if (code == nullptr || code->stepRoom < counting.count || code->resultRoom < counting.resultCount) {
         code = arenaNew<LoopCode>(in.forms);
         code->stepRoom = counting.count;
-        code->steps = arenaNew<CodeStepOf>(in.forms, code->stepRoom);
+        code->steps = arenaNew<CodeStep>(in.forms, code->stepRoom);
         code->resultRoom = counting.resultCount;
         code->results = arenaNew<double>(in.forms, code->resultRoom + 1);
     }
@@ -374,7 +373,6 @@ Made makeCode(Interp& in, const ControlFrame& frame, LoopCodeState& state) {
     writing.steps = code->steps;
     writing.results = code->results;
     makeLoop(writing, frame);
-    code->count = writing.count;
     code->declarations = in.arrayDeclarations;
     code->endLine = frame.endLine;
     state.code = code;
@@ -414,12 +412,12 @@ void runCode(Interp& in, ControlFrame& frame, const LoopCode& code) {
         &&element,  &&storeElement, &&move,     &&opens,    &&otherwise, &&closes, &&endLoop, &&advanceStep,
         &&test,     &&next,         &&whileTest,
     };
-    static_assert(std::size(kStepCode) == static_cast<std::size_t>(CodeStep::WhileTest) + 1);
+    static_assert(std::size(kStepCode) == static_cast<std::size_t>(StepKind::WhileTest) + 1);
     std::uint32_t open[kOpenMax];
     unsigned openCount = 0;
     std::uint32_t taken = 0;              // the line last taken from the budget
-    const CodeStepOf* advance = nullptr;  // the variable advanced, the end test not yet made
-    const CodeStepOf* step = code.steps;
+    const CodeStep* advance = nullptr;  // the variable advanced, the end test not yet made
+    const CodeStep* step = code.steps;
 
 dispatch:
     if constexpr (kBudget) {
