@@ -1,7 +1,7 @@
 // Builds the page into a folder from the WebAssembly core and the sources
 // of web/:  node web/build.mjs WASM_DIR OUT_DIR
 // The editor (CodeMirror) and the page's code are bundled by esbuild; the
-// word lists of the highlighting come from interp/driver/keywords.h; the
+// word lists of the highlighting come from interp/base/keywords.h; the
 // examples and the language reference come from examples/ and docs/.
 import * as esbuild from 'esbuild';
 import fs from 'node:fs';
@@ -23,7 +23,7 @@ const keywords = {
   setup(build) {
     build.onResolve({ filter: /\/keywords\.js$/ }, () => ({ path: 'keywords.js', namespace: 'kel-keywords' }));
     build.onLoad({ filter: /.*/, namespace: 'kel-keywords' }, () => ({
-      contents: keywordModule(fs.readFileSync(path.join(top, 'interp/driver/keywords.h'), 'utf8')),
+      contents: keywordModule(fs.readFileSync(path.join(top, 'interp/base/keywords.h'), 'utf8')),
       loader: 'js',
     }));
   },

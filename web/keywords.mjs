@@ -1,6 +1,6 @@
 // The word lists of the editor's highlighting, read from the interpreter's
-// interp/driver/keywords.h so that the page knows exactly its words:
-//   node web/keywords.mjs interp/driver/keywords.h > keywords.js
+// interp/base/keywords.h so that the page knows exactly its words:
+//   node web/keywords.mjs interp/base/keywords.h > keywords.js
 import fs from 'node:fs';
 import { fileURLToPath } from 'node:url';
 
@@ -37,7 +37,7 @@ export function keywordLists(header) {
 
 export function keywordModule(header) {
   const lists = keywordLists(header);
-  return '// Generated from interp/driver/keywords.h by web/keywords.mjs.\n' +
+  return '// Generated from interp/base/keywords.h by web/keywords.mjs.\n' +
     Object.entries(lists).map(([name, words]) => `export const ${name} = ${JSON.stringify(words)};\n`).join('');
 }
 

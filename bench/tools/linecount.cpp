@@ -13,10 +13,10 @@
 #include <string>
 
 #include "control/stack.h"
-#include "driver/keywords.h"
-#include "driver/arena.h"
+#include "base/keywords.h"
+#include "base/arena.h"
 #include "driver/forms.h"
-#include "driver/lines.h"
+#include "base/lines.h"
 #include "driver/run.h"
 #include "platform/console.h"
 #include "platform/program_file.h"

@@ -1,8 +1,8 @@
 // вывод and запрос.
 #include "console/statements.h"
 
-#include "driver/messages.h"
-#include "driver/report.h"
+#include "base/messages.h"
+#include "base/report.h"
 #include "platform/console.h"
 
 namespace kel {

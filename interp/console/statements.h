@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "driver/interp.h"
+#include "base/interp.h"
 #include "expr/form.h"
 #include "store/assign.h"
 

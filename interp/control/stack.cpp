@@ -1,10 +1,10 @@
 // The control stack and block skipping.
 #include "control/stack.h"
 
-#include "driver/keywords.h"
-#include "driver/lines.h"
-#include "driver/messages.h"
-#include "driver/report.h"
+#include "base/keywords.h"
+#include "base/lines.h"
+#include "base/messages.h"
+#include "base/report.h"
 #include "platform/process.h"
 
 namespace kel {

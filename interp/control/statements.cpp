@@ -2,9 +2,9 @@
 #include "control/statements.h"
 
 #include "control/stack.h"
-#include "driver/keywords.h"
-#include "driver/messages.h"
-#include "driver/report.h"
+#include "base/keywords.h"
+#include "base/messages.h"
+#include "base/report.h"
 
 namespace kel {
 

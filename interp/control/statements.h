@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "control/stack.h"
-#include "driver/interp.h"
-#include "driver/messages.h"
+#include "base/interp.h"
+#include "base/messages.h"
 #include "expr/form.h"
 #include "store/assign.h"
 

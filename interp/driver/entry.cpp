@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "driver/messages.h"
+#include "base/messages.h"
 #include "driver/run.h"
 #include "platform/diagnostics.h"
 #include "platform/process.h"

@@ -2,7 +2,7 @@
 // the interrupt handler, the command line and the limits it sets.
 #pragma once
 
-#include "driver/interp.h"
+#include "base/interp.h"
 #include "driver/options.h"
 #include "platform/console.h"
 

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "driver/keywords.h"
-#include "driver/text.h"
+#include "base/keywords.h"
+#include "base/text.h"
 #include "platform/cp866.h"
 
 namespace kel {

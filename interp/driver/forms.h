@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "driver/interp.h"
+#include "base/interp.h"
 
 namespace kel {
 

@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "control/stack.h"
-#include "driver/keywords.h"
-#include "driver/lines.h"
+#include "base/keywords.h"
+#include "base/lines.h"
 #include "platform/console.h"
 #include "platform/diagnostics.h"
 #include "store/store.h"

@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "driver/file_encoding.h"
-#include "driver/interp.h"
-#include "driver/messages.h"
+#include "base/interp.h"
+#include "base/messages.h"
 
 namespace kel {
 

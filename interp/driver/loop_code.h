@@ -5,7 +5,7 @@
 // forms' calls or the frames of its "если" blocks.
 #pragma once
 
-#include "driver/interp.h"
+#include "base/interp.h"
 
 namespace kel {
 

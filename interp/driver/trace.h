@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-#include "driver/interp.h"
+#include "base/interp.h"
 
 namespace kel {
 

@@ -14,10 +14,10 @@
 #include <cstdint>
 #include <string_view>
 
-#include "driver/arena.h"
-#include "driver/interp.h"
-#include "driver/messages.h"
-#include "driver/report.h"
+#include "base/arena.h"
+#include "base/interp.h"
+#include "base/messages.h"
+#include "base/report.h"
 #include "expr/scan.h"
 #include "store/store.h"
 

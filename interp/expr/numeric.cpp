@@ -2,9 +2,9 @@
 // the operators, comparisons, "и"/"или" and the built-in functions.
 #include <cstring>
 
-#include "driver/keywords.h"
-#include "driver/messages.h"
-#include "driver/report.h"
+#include "base/keywords.h"
+#include "base/messages.h"
+#include "base/report.h"
 #include "expr/form.h"
 #include "expr/scan.h"
 #include "store/store.h"

@@ -1,7 +1,7 @@
 // The classification of operands, string forms and argument lists.
-#include "driver/keywords.h"
-#include "driver/messages.h"
-#include "driver/report.h"
+#include "base/keywords.h"
+#include "base/messages.h"
+#include "base/report.h"
 #include "expr/form.h"
 #include "expr/scan.h"
 #include "store/store.h"

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "driver/keywords.h"
-#include "driver/report.h"
+#include "base/keywords.h"
+#include "base/report.h"
 
 namespace kel {
 

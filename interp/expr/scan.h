@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "driver/interp.h"
-#include "driver/keywords.h"
+#include "base/interp.h"
+#include "base/keywords.h"
 
 namespace kel {
 

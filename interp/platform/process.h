@@ -8,7 +8,7 @@
 #include <new>
 #include <string_view>
 
-#include "driver/messages.h"
+#include "base/messages.h"
 
 namespace kel {
 

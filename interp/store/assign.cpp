@@ -1,8 +1,8 @@
 // Assignment.
 #include "store/assign.h"
 
-#include "driver/messages.h"
-#include "driver/report.h"
+#include "base/messages.h"
+#include "base/report.h"
 #include "store/store.h"
 
 namespace kel {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "driver/interp.h"
+#include "base/interp.h"
 #include "store/store.h"
 
 namespace kel {

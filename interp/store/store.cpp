@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <iterator>
 
-#include "driver/messages.h"
-#include "driver/report.h"
+#include "base/messages.h"
+#include "base/report.h"
 #include "platform/process.h"
 
 namespace kel {

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <type_traits>
 
-#include "driver/interp.h"
-#include "driver/messages.h"
+#include "base/interp.h"
+#include "base/messages.h"
 
 namespace kel {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/keywords.h"
+#include "base/keywords.h"
 #include "support/cp866.h"
 
 int main() {

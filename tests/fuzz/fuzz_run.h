@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "driver/interp.h"
-#include "driver/messages.h"
+#include "base/interp.h"
+#include "base/messages.h"
 #include "driver/run.h"
 #include "platform/console.h"
 #include "platform/cp866.h"

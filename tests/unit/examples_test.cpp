@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/interp.h"
-#include "driver/messages.h"
+#include "base/interp.h"
+#include "base/messages.h"
 #include "driver/run.h"
 #include "platform/console.h"
 #include "support/files.h"

@@ -6,8 +6,8 @@
 #include <vector>
 #include <gtest/gtest.h>
 
-#include "driver/lines.h"
-#include "driver/report.h"
+#include "base/lines.h"
+#include "base/report.h"
 #include "support.h"
 #include "support/files.h"
 

@@ -8,7 +8,7 @@
 #include <span>
 #include <string>
 
-#include "driver/interp.h"
+#include "base/interp.h"
 #include "driver/run.h"
 #include "platform/console.h"
 #include "support/cp866.h"

@@ -1,5 +1,5 @@
 // Error reporting.
-#include "driver/report.h"
+#include "base/report.h"
 
 #include "driver/hints.h"
 #include "platform/console.h"

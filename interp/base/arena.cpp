@@ -1,5 +1,5 @@
 // The arena of the forms.
-#include "driver/arena.h"
+#include "base/arena.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "driver/arena.h"
-#include "driver/text.h"
+#include "base/arena.h"
+#include "base/text.h"
 #include "expr/number.h"
 #include "platform/program_file.h"
 

@@ -1,10 +1,10 @@
 // The program text store: loading, fetching line n, releasing.
-#include "driver/lines.h"
+#include "base/lines.h"
 
 #include <cstring>
 
-#include "driver/messages.h"
-#include "driver/report.h"
+#include "base/messages.h"
+#include "base/report.h"
 #include "platform/cp866.h"
 #include "platform/process.h"
 

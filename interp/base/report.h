@@ -4,8 +4,8 @@
 
 #include <string_view>
 
-#include "driver/interp.h"
-#include "driver/messages.h"
+#include "base/interp.h"
+#include "base/messages.h"
 
 namespace kel {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "driver/interp.h"
+#include "base/interp.h"
 #include "platform/console.h"
 
 namespace kel {
