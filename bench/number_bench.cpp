@@ -1,5 +1,5 @@
 // Number: the cost of one arithmetic operation, one reading and one writing.
-#include "expr/number.h"
+#include "base/number.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,8 +5,9 @@
 #include <optional>
 
 #include "base/arena.h"
+#include "base/messages.h"
 #include "base/text.h"
-#include "expr/number.h"
+#include "base/number.h"
 #include "platform/program_file.h"
 
 namespace kel {
@@ -118,7 +119,12 @@ struct Interp {
     std::optional<std::uint64_t> fixedSeed;  // --seed and tests make "rnd" predictable
     bool trace = false;  // --trace: lines and stored values on standard error
     bool hints = false;  // hints for common mistakes on standard error
-    // Called after an error line has been written; kel-halt ends the process.
+    // The error reported, kept for what follows once the run has stopped
+    // (a hint about it).
+    Message reported = Message::SystemError;
+    StringValue reportedDetail;
+    // Called once the run has stopped after an error line (and its hint);
+    // kel-halt ends the process.
     void (*onReport)(Interp&) = nullptr;
     // Lines the main loop may still run; only tests and fuzzing set a budget,
     // since a program that loops forever is legal.

@@ -104,29 +104,6 @@ static_assert(std::size(kMessageTexts) == static_cast<std::size_t>(Message::EndO
 
 constexpr std::string_view messageText(Message m) { return kMessageTexts[static_cast<int>(m)]; }
 
-// What a platform failure names before the system's own text of the error
-// ("kel: не хватает памяти: Cannot allocate memory").
-enum class PlatformFailure {
-    OutOfMemory,
-    StackOverflow,
-    ConsoleWrite,
-    ConsoleRead,
-    ProgramFileRead,
-};
-
-inline constexpr std::string_view kPlatformFailureTexts[] = {
-    "не хватает памяти"_cp866,
-    "переполнение стека"_cp866,
-    "ошибка вывода на консоль"_cp866,
-    "ошибка чтения с консоли"_cp866,
-    "ошибка чтения файла программы"_cp866,
-};
-static_assert(std::size(kPlatformFailureTexts) == static_cast<std::size_t>(PlatformFailure::ProgramFileRead) + 1);
-
-constexpr std::string_view platformFailureText(PlatformFailure f) {
-    return kPlatformFailureTexts[static_cast<int>(f)];
-}
-
 inline constexpr std::string_view kBanner = "---------";
 inline constexpr std::string_view kEndBanner = "End of program";
 inline constexpr std::string_view kErrorLinePrefix = "Ошибка в строке "_cp866;

@@ -1,7 +1,6 @@
 // Error reporting.
 #include "base/report.h"
 
-#include "driver/hints.h"
 #include "platform/console.h"
 
 namespace kel {
@@ -28,8 +27,8 @@ void reportError(Interp& in, Message message, std::string_view detail) {
     consoleWrite(console, text.view());
     consoleLineEnd(console);
     in.errorRaised = true;
-    if (in.hints) hintAfterError(in, message, detail);
-    if (in.onReport != nullptr) in.onReport(in);
+    in.reported = message;
+    in.reportedDetail.assign(detail);
 }
 
 }  // namespace kel

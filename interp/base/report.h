@@ -11,7 +11,8 @@ namespace kel {
 
 // Writes "Ошибка в строке N: " (once the program is loaded) and the message
 // with its detail, cut to 80 characters, on a line of its own; sets
-// errorRaised. Does nothing when an error has already been reported.
+// errorRaised and keeps the message and detail (Interp::reported). Does
+// nothing when an error has already been reported.
 void reportError(Interp& in, Message message, std::string_view detail = {});
 
 }  // namespace kel

@@ -41,7 +41,7 @@ CountedLoopForm* buildCountedLoop(FormBuilder& b, std::string_view text) {
         form->missing = Message::MissingTo;
         return form;
     }
-    std::size_t stepAt = text.find(kStepWord, to + kToWord.size());
+    std::size_t incrementAt = text.find(kStepWord, to + kToWord.size());
     form->whole = true;
     std::size_t startAt = assign + kAssignSign.size();
     std::size_t limitAt = to + kToWord.size();
@@ -50,11 +50,11 @@ CountedLoopForm* buildCountedLoop(FormBuilder& b, std::string_view text) {
     form->target = buildClassification(b, variable, true);
     form->store = storeTarget(form->target.text);
     form->start = buildNumber(b, text.substr(startAt, to - startAt));
-    if (stepAt == std::string_view::npos) {
+    if (incrementAt == std::string_view::npos) {
         form->limit = buildNumber(b, text.substr(limitAt));
     } else {
-        form->limit = buildNumber(b, text.substr(limitAt, stepAt - limitAt));
-        form->step = buildNumber(b, text.substr(stepAt + kStepWord.size()));
+        form->limit = buildNumber(b, text.substr(limitAt, incrementAt - limitAt));
+        form->increment = buildNumber(b, text.substr(incrementAt + kStepWord.size()));
     }
     return form;
 }
@@ -108,10 +108,10 @@ void plainLoopStatement(Interp& in) { pushControl(in, ControlKind::PlainLoop); }
 
 namespace {
 
-// The step's value, 1 without one; after a report it is meaningless.
-Number loopStep(Interp& in, CountedLoopForm& form) {
-    if (form.step == nullptr) return kUnitStep;
-    return evalNumber(in, *form.step);
+// The increment, 1 without "шаг"; after a report it is meaningless.
+Number loopIncrement(Interp& in, CountedLoopForm& form) {
+    if (form.increment == nullptr) return kUnitIncrement;
+    return evalNumber(in, *form.increment);
 }
 
 // The first entry, and a re-entry whose variable is not advanced in place.
@@ -120,7 +120,7 @@ Number loopStep(Interp& in, CountedLoopForm& form) {
         reportError(in, form.missing);
         return;
     }
-    Number step = loopStep(in, form);
+    Number increment = loopIncrement(in, form);
     if (in.errorRaised) return;
     if (!reentry) {
         pushControl(in, ControlKind::CountedLoop);
@@ -134,7 +134,7 @@ Number loopStep(Interp& in, CountedLoopForm& form) {
     } else {
         Number current = evalNumber(in, *form.variable);
         if (in.errorRaised) return;
-        Number advanced = current + step;
+        Number advanced = current + increment;
         if (isOverflow(advanced)) {
             reportError(in, Message::Overflow);
             return;
@@ -161,19 +161,19 @@ Number loopStep(Interp& in, CountedLoopForm& form) {
         if (in.errorRaised) return;
     }
     form.inPlace = form.target.kind == ExprKind::NumericValue && !form.target.reports &&
-                   form.variable->step == NumStep::Variable && form.variable->var != nullptr &&
+                   form.variable->kind == NumKind::Variable && form.variable->var != nullptr &&
                    form.store.numVar == form.variable->var;
-    if (pastLimit(value, limit, step)) skipBlock(in, false, false, skip);
+    if (pastLimit(value, limit, increment)) skipBlock(in, false, false, skip);
 }
 
 }  // namespace
 
 // The end test of a re-entry whose variable has been advanced in place,
 // against a limit that is evaluated.
-[[gnu::noinline]] void testComputedLimit(Interp& in, CountedLoopForm& form, Number advanced, Number step) {
+[[gnu::noinline]] void testComputedLimit(Interp& in, CountedLoopForm& form, Number advanced, Number increment) {
     Number limit;
     if (!evalChecked(in, *form.limit, limit)) return;
-    if (pastLimit(advanced, limit, step)) leaveLoop(in);
+    if (pastLimit(advanced, limit, increment)) leaveLoop(in);
 }
 
 // A re-entry whose variable both forms have found: it is read, advanced
@@ -181,15 +181,15 @@ Number loopStep(Interp& in, CountedLoopForm& form) {
 // evaluation of the limit stores anything, so the limit is evaluated alone,
 // in both editions' order.
 [[gnu::noinline]] void advanceInPlace(Interp& in, CountedLoopForm& form) {
-    Number step = loopStep(in, form);
+    Number increment = loopIncrement(in, form);
     if (in.errorRaised) return;
-    Number advanced = form.variable->var->value + step;
+    Number advanced = form.variable->var->value + increment;
     if (isOverflow(advanced)) {
         reportError(in, Message::Overflow);
         return;
     }
     storeNumber(in, ExprKind::NumericValue, form.store, 0, advanced);
-    testComputedLimit(in, form, advanced, step);
+    testComputedLimit(in, form, advanced, increment);
 }
 
 [[gnu::noinline]] void reenterWhole(Interp& in, CountedLoopForm& form) {

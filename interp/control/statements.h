@@ -38,12 +38,12 @@ ConditionForm buildIf(FormBuilder& b, std::string_view rest);
 ConditionForm buildWhile(FormBuilder& b, std::string_view rest);
 ConditionForm buildExitWhen(FormBuilder& b, std::string_view rest);
 
-// "цикл от v:=start до limit [шаг step]": the forms of the parts, or the
+// "цикл от v:=start до limit [шаг increment]": the forms of the parts, or the
 // error that a header without ":=" or " до " reports.
 struct CountedLoopForm {
     bool whole;
     Message missing;  // when not whole
-    NumForm* step;    // none: a step of 1
+    NumForm* increment;  // "шаг": none, an increment of 1
     NumForm* start;
     NumForm* limit;
     NumForm* variable;        // the variable read
@@ -70,11 +70,11 @@ inline void leaveLoop(Interp& in) {
     dropTopFrame(in);
 }
 
-inline constexpr Number kUnitStep{1.0};  // the step of a loop without "шаг"
+inline constexpr Number kUnitIncrement{1.0};  // the increment of a loop without "шаг"
 
-// Whether the loop has run past its limit, for a step of this sign.
-inline bool pastLimit(Number value, Number limit, Number step) {
-    return step.value > 0.0 ? value.value > limit.value : value.value < limit.value;
+// Whether the loop has run past its limit, for an increment of this sign.
+inline bool pastLimit(Number value, Number limit, Number increment) {
+    return increment.value > 0.0 ? value.value > limit.value : value.value < limit.value;
 }
 
 // The ways of a counted loop's re-entry that call: a variable not advanced
@@ -82,13 +82,13 @@ inline bool pastLimit(Number value, Number limit, Number step) {
 // limit that is evaluated, once the variable is advanced.
 void reenterWhole(Interp& in, CountedLoopForm& form);
 void advanceInPlace(Interp& in, CountedLoopForm& form);
-void testComputedLimit(Interp& in, CountedLoopForm& form, Number advanced, Number step);
+void testComputedLimit(Interp& in, CountedLoopForm& form, Number advanced, Number increment);
 
 // A counted loop's header run again by its "кцикл" (lineNo the header's
 // line, its frame on top): the variable advanced and the end tested; when
 // the loop ends, lineNo is its "кцикл" line and its frame is gone.
 //
-// With a step read in place (none, a written number, a variable found)
+// With an increment read in place (none, a written number, a variable found)
 // and an advanced value that is a Number as it stands, the re-entry reads,
 // adds and stores, and compares with a limit read in place, or with a sum
 // or difference of operands read in place, without a call. Anything else
@@ -99,30 +99,30 @@ void testComputedLimit(Interp& in, CountedLoopForm& form, Number advanced, Numbe
         reenterWhole(in, form);
         return;
     }
-    if (form.step == nullptr && form.limit->direct != nullptr) [[likely]] {
-        const double advanced = form.variable->var->value.value + kUnitStep.value;
+    if (form.increment == nullptr && form.limit->direct != nullptr) [[likely]] {
+        const double advanced = form.variable->var->value.value + kUnitIncrement.value;
         if (numberRounding::isNumber(advanced)) [[likely]] {
             form.variable->var->value = Number(advanced);
             if (advanced > form.limit->direct->value) leaveLoop(in);
             return;
         }
     }
-    const Number* step = form.step == nullptr ? &kUnitStep : form.step->direct;
-    if (step != nullptr) [[likely]] {
-        const double advanced = form.variable->var->value.value + step->value;
+    const Number* increment = form.increment == nullptr ? &kUnitIncrement : form.increment->direct;
+    if (increment != nullptr) [[likely]] {
+        const double advanced = form.variable->var->value.value + increment->value;
         if (numberRounding::isNumber(advanced)) [[likely]] {
             form.variable->var->value = Number(advanced);
             const Number* limit = form.limit->direct;
             if (limit == nullptr) {
                 Number computed;
                 if (quickNumber(*form.limit, computed)) {
-                    if (pastLimit(Number(advanced), computed, *step)) leaveLoop(in);
+                    if (pastLimit(Number(advanced), computed, *increment)) leaveLoop(in);
                     return;
                 }
-                testComputedLimit(in, form, Number(advanced), *step);
+                testComputedLimit(in, form, Number(advanced), *increment);
                 return;
             }
-            if (pastLimit(Number(advanced), *limit, *step)) leaveLoop(in);
+            if (pastLimit(Number(advanced), *limit, *increment)) leaveLoop(in);
             return;
         }
     }

@@ -17,7 +17,7 @@
 namespace kel {
 
 // What a line is, as its head word and the rest tell it.
-enum class LineStep : std::uint8_t {
+enum class LineKind : std::uint8_t {
     Nothing,  // "алг", "кон", "нач" alone
     Report,   // an unknown statement or procedure, a call without ")"
     Declare,
@@ -52,13 +52,13 @@ struct AssignForm {
 
 // The executable form of a line, kept as driver/forms.h says.
 struct LineForm {
-    void (*run)(Interp& in, LineForm& form, bool reentry);  // the statement's, by step
+    void (*run)(Interp& in, LineForm& form, bool reentry);  // the statement's, by kind
     // The form of the line that came next the last time the run went on from
     // this form's line to the line after it, and that line's number (0:
     // none yet): a run that goes straight on finds it without the lookup.
     std::uint32_t nextLine;
     LineForm* next;
-    LineStep step;
+    LineKind kind;
     Message report;
     std::string_view detail;
     SkipEnd skip;

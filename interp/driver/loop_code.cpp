@@ -16,7 +16,7 @@
 #include "driver/forms.h"
 #include "driver/line_form.h"
 #include "expr/form.h"
-#include "expr/number.h"
+#include "base/number.h"
 #include "platform/process.h"
 #include "store/store.h"
 
@@ -56,7 +56,7 @@ enum class StepKind : std::uint8_t {
 };
 
 struct CodeStep {
-    StepKind step;
+    StepKind kind;
     bool lineStart;      // the first step of its line, which the budget counts there
     std::uint32_t line;  // the line the step belongs to
     std::uint32_t to;    // If, Else: the step after the part skipped
@@ -131,7 +131,7 @@ const double* putValue(CodeMaker& m, StepKind kind, const double* a, const doubl
     double* result = m.results != nullptr ? &m.results[m.resultCount] : nullptr;
     ++m.resultCount;
     CodeStep step{};
-    step.step = kind;
+    step.kind = kind;
     step.result = result;
     step.a = a;
     step.b = b;
@@ -171,24 +171,24 @@ StepKind comparisonStep(Operator op, bool& known) {
 const double* makeNumber(CodeMaker& m, const NumForm& form) {
     if (m.made != Made::Yes) return nullptr;
     if (form.direct != nullptr) return &form.direct->value;
-    switch (form.step) {
-        case NumStep::Variable: fail(m, Made::NotYet); return nullptr;  // not found yet
-        case NumStep::Sum: return makeOperator(m, form, StepKind::Add);
-        case NumStep::Difference: return makeOperator(m, form, StepKind::Subtract);
-        case NumStep::Product: return makeOperator(m, form, StepKind::Multiply);
-        case NumStep::Arithmetic:
+    switch (form.kind) {
+        case NumKind::Variable: fail(m, Made::NotYet); return nullptr;  // not found yet
+        case NumKind::Sum: return makeOperator(m, form, StepKind::Add);
+        case NumKind::Difference: return makeOperator(m, form, StepKind::Subtract);
+        case NumKind::Product: return makeOperator(m, form, StepKind::Multiply);
+        case NumKind::Arithmetic:
             if (form.op != Operator::Divide) break;
             return makeOperator(m, form, StepKind::Divide);
-        case NumStep::Comparison: {
+        case NumKind::Comparison: {
             bool known;
             const StepKind kind = comparisonStep(form.op, known);
             if (!known) break;
             return makeOperator(m, form, kind);
         }
-        case NumStep::Logical:
+        case NumKind::Logical:
             if (form.left == nullptr) break;
             return makeOperator(m, form, form.conjunction ? StepKind::And : StepKind::Or);
-        case NumStep::Element: {
+        case NumKind::Element: {
             if (form.array == nullptr || form.declarations != m.in.arrayDeclarations) {
                 fail(m, Made::NotYet);
                 return nullptr;
@@ -196,8 +196,8 @@ const double* makeNumber(CodeMaker& m, const NumForm& form) {
             const double* index = makeNumber(m, *form.left);
             return putValue(m, StepKind::Element, index, nullptr, form.array);
         }
-        case NumStep::Negate: return putValue(m, StepKind::Negate, makeNumber(m, *form.left));
-        case NumStep::Function:
+        case NumKind::Negate: return putValue(m, StepKind::Negate, makeNumber(m, *form.left));
+        case NumKind::Function:
             if (form.function == Function::Int) return putValue(m, StepKind::Integer, makeNumber(m, *form.left));
             if (form.function == Function::Sign) return putValue(m, StepKind::Sign, makeNumber(m, *form.left));
             break;
@@ -209,9 +209,9 @@ const double* makeNumber(CodeMaker& m, const NumForm& form) {
 
 void makeLine(CodeMaker& m, const LineForm& form) {
     CodeStep step{};
-    switch (form.step) {
-        case LineStep::Nothing: step.step = StepKind::Line; put(m, step); return;
-        case LineStep::Assign: {
+    switch (form.kind) {
+        case LineKind::Nothing: step.kind = StepKind::Line; put(m, step); return;
+        case LineKind::Assign: {
             const AssignForm& assign = *form.assign;
             if (assignsVariable(assign) && assign.store.kind == ExprKind::NumericValue) {
                 if (assign.where.numVar == nullptr) fail(m, Made::NotYet);  // not made yet
@@ -224,7 +224,7 @@ void makeLine(CodeMaker& m, const LineForm& form) {
                     if (m.steps != nullptr) m.steps[m.count - 1].result = &assign.where.numVar->value.value;
                     return;
                 }
-                step.step = StepKind::Move;
+                step.kind = StepKind::Move;
                 step.result = &assign.where.numVar->value.value;
                 step.a = value;
                 put(m, step);
@@ -237,7 +237,7 @@ void makeLine(CodeMaker& m, const LineForm& form) {
                 const double* index = makeNumber(m, *assign.store.index);
                 const double* value = makeNumber(m, *assign.number);
                 if (m.made != Made::Yes) return;
-                step.step = StepKind::StoreElement;
+                step.kind = StepKind::StoreElement;
                 step.a = index;
                 step.b = value;
                 step.array = assign.where.numArray;
@@ -246,23 +246,23 @@ void makeLine(CodeMaker& m, const LineForm& form) {
             }
             break;
         }
-        case LineStep::If: {
+        case LineKind::If: {
             if (form.condition->missingWord || m.openCount == kOpenMax) break;
             const double* condition = makeNumber(m, *form.condition->condition);
             if (m.made != Made::Yes) return;
             m.openElse[m.openCount] = kNoElse;
             m.open[m.openCount++] = m.count;
-            step.step = StepKind::If;
+            step.kind = StepKind::If;
             step.a = condition;
             step.skip = &form.skip;
             put(m, step);
             return;
         }
-        case LineStep::Else: {
+        case LineKind::Else: {
             // A false condition goes on after it, the first part's end to
             // the step after the "кесли".
             if (m.openCount == 0 || m.openElse[m.openCount - 1] != kNoElse) break;
-            step.step = StepKind::Else;
+            step.kind = StepKind::Else;
             step.skip = &form.skip;
             m.openElse[m.openCount - 1] = m.count;
             put(m, step);
@@ -274,9 +274,9 @@ void makeLine(CodeMaker& m, const LineForm& form) {
             }
             return;
         }
-        case LineStep::EndIf: {
+        case LineKind::EndIf: {
             if (m.openCount == 0) break;
-            step.step = StepKind::EndIf;
+            step.kind = StepKind::EndIf;
             put(m, step);
             --m.openCount;
             const std::uint32_t skipped = m.openElse[m.openCount] != kNoElse ? m.openElse[m.openCount] : m.open[m.openCount];
@@ -313,26 +313,26 @@ void makeReentry(CodeMaker& m, const ControlFrame& frame, const CountedLoopForm&
     m.line = frame.endLine;
     m.lineStart = true;
     CodeStep step{};
-    const double* by = loop.step == nullptr ? &kUnitStep.value
-                       : loop.step->direct != nullptr ? &loop.step->direct->value
+    const double* by = loop.increment == nullptr ? &kUnitIncrement.value
+                       : loop.increment->direct != nullptr ? &loop.increment->direct->value
                                                       : nullptr;
     if (!loop.inPlace || by == nullptr) {
-        step.step = StepKind::EndLoop;
+        step.kind = StepKind::EndLoop;
         put(m, step);
         return;
     }
     step.result = &loop.variable->var->value.value;
     step.a = by;
     if (loop.limit->direct != nullptr) {
-        step.step = StepKind::Next;
+        step.kind = StepKind::Next;
         step.b = &loop.limit->direct->value;
         put(m, step);
         return;
     }
-    step.step = StepKind::Advance;
+    step.kind = StepKind::Advance;
     put(m, step);
     const double* limit = makeNumber(m, *loop.limit);
-    step.step = StepKind::Test;
+    step.kind = StepKind::Test;
     step.b = limit;
     put(m, step);
 }
@@ -342,7 +342,7 @@ void makeWhileReentry(CodeMaker& m, const ControlFrame& frame, const ConditionFo
     m.line = frame.endLine;
     m.lineStart = true;
     CodeStep step{};
-    step.step = StepKind::WhileTest;
+    step.kind = StepKind::WhileTest;
     step.a = makeNumber(m, *loop.condition);
     put(m, step);
 }
@@ -427,7 +427,7 @@ dispatch:
             taken = step->line;
         }
     }
-    goto* kStepCode[static_cast<std::size_t>(step->step)];
+    goto* kStepCode[static_cast<std::size_t>(step->kind)];
 
 line:
     KEL_NEXT_STEP();

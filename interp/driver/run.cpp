@@ -185,21 +185,21 @@ LineHead splitHead(std::string_view line) {
 }
 
 LineForm* reportLine(LineForm* form, Message message, std::string_view detail = {}) {
-    form->step = LineStep::Report;
+    form->kind = LineKind::Report;
     form->report = message;
     form->detail = detail;
     return form;
 }
 
 LineForm* buildDeclaration(FormBuilder& b, LineForm* form, std::string_view text) {
-    form->step = LineStep::Declare;
+    form->kind = LineKind::Declare;
     form->declaration = arenaNew<ArrayDeclaration>(b.arena);
     *form->declaration = analyseDeclaration(text);
     return form;
 }
 
-LineForm* buildCondition(FormBuilder& b, LineForm* form, LineStep step, ConditionForm condition) {
-    form->step = step;
+LineForm* buildCondition(FormBuilder& b, LineForm* form, LineKind kind, ConditionForm condition) {
+    form->kind = kind;
     form->condition = arenaNew<ConditionForm>(b.arena);
     *form->condition = condition;
     return form;
@@ -214,22 +214,22 @@ LineForm* buildKeywordStatement(FormBuilder& b, LineForm* form, unsigned number,
         case Statement::Begin:
             if (!rest.empty()) buildDeclaration(b, form, rest);
             return form;
-        case Statement::If: return buildCondition(b, form, LineStep::If, buildIf(b, rest));
-        case Statement::Else: form->step = LineStep::Else; return form;
-        case Statement::EndIf: form->step = LineStep::EndIf; return form;
-        case Statement::While: return buildCondition(b, form, LineStep::While, buildWhile(b, rest));
+        case Statement::If: return buildCondition(b, form, LineKind::If, buildIf(b, rest));
+        case Statement::Else: form->kind = LineKind::Else; return form;
+        case Statement::EndIf: form->kind = LineKind::EndIf; return form;
+        case Statement::While: return buildCondition(b, form, LineKind::While, buildWhile(b, rest));
         case Statement::Loop:
             switch (loopShape(rest)) {
                 case LoopShape::Counted:
-                    form->step = LineStep::CountedLoop;
+                    form->kind = LineKind::CountedLoop;
                     form->countedLoop = buildCountedLoop(b, rest);
                     return form;
-                case LoopShape::Plain: form->step = LineStep::PlainLoop; return form;
+                case LoopShape::Plain: form->kind = LineKind::PlainLoop; return form;
                 case LoopShape::MissingFrom: return reportLine(form, Message::MissingFrom);
             }
             return form;
-        case Statement::EndLoop: form->step = LineStep::EndLoop; return form;
-        case Statement::ExitWhen: return buildCondition(b, form, LineStep::ExitWhen, buildExitWhen(b, rest));
+        case Statement::EndLoop: form->kind = LineKind::EndLoop; return form;
+        case Statement::ExitWhen: return buildCondition(b, form, LineKind::ExitWhen, buildExitWhen(b, rest));
     }
     return reportLine(form, Message::UnknownStatement, head);
 }
@@ -238,10 +238,10 @@ LineForm* buildCall(FormBuilder& b, LineForm* form, std::string_view name, std::
     if (rest.empty() || rest.back() != ')') return reportLine(form, Message::NoClosingParen);
     std::string_view list = rest.substr(0, rest.size() - 1);
     if (name == procedureNames[0]) {
-        form->step = LineStep::Output;
+        form->kind = LineKind::Output;
         form->output = buildOutput(b, list);
     } else if (name == procedureNames[1]) {
-        form->step = LineStep::Input;
+        form->kind = LineKind::Input;
         form->input = buildInput(b, list);
     } else {
         reportLine(form, Message::UnknownProcedure, name);
@@ -251,7 +251,7 @@ LineForm* buildCall(FormBuilder& b, LineForm* form, std::string_view name, std::
 
 LineForm* buildAssignment(FormBuilder& b, LineForm* form, std::string_view target, std::string_view value) {
     const std::string_view assignedText = target;
-    form->step = LineStep::Assign;
+    form->kind = LineKind::Assign;
     auto* assign = arenaNew<AssignForm>(b.arena);
     form->assign = assign;
     // The target's classification keeps its analysis for storing, unless
@@ -288,7 +288,7 @@ LineForm* buildAssignment(FormBuilder& b, LineForm* form, std::string_view targe
 LineForm* buildStatement(FormArena& arena, std::string_view line) {
     FormBuilder b(arena);
     auto* form = arenaNew<LineForm>(arena);
-    form->step = LineStep::Nothing;
+    form->kind = LineKind::Nothing;
     if (!line.empty() && line.front() == '[') return buildDeclaration(b, form, line);
     const LineHead split = splitHead(line);
     std::string_view head = line.substr(0, split.at);
@@ -305,12 +305,12 @@ LineForm* buildLine(FormArena& arena, std::string_view line);
 
 // Whether the form keeps something of its own line: where its skip ended.
 bool keepsItsLine(const LineForm& form) {
-    switch (form.step) {
-        case LineStep::If:
-        case LineStep::Else:
-        case LineStep::While:
-        case LineStep::CountedLoop:
-        case LineStep::ExitWhen: return true;
+    switch (form.kind) {
+        case LineKind::If:
+        case LineKind::Else:
+        case LineKind::While:
+        case LineKind::CountedLoop:
+        case LineKind::ExitWhen: return true;
         default: return false;
     }
 }
@@ -439,18 +439,18 @@ void runLine(Interp& in, LineForm& form, bool reentry);
 
 void runNothing(Interp&, LineForm&, bool) {}
 
-// The statements by step, in the order of LineStep.
+// The statements by kind, in the order of LineKind.
 constexpr void (*kRunners[])(Interp&, LineForm&, bool) = {
     runNothing, runReport, runDeclare, runIf, runElse, runEndIf, runWhile, runPlainLoop,
     runCountedLoop, runEndLoop, runExitWhen, runOutput, runInput, runAssignment,
 };
-static_assert(std::size(kRunners) == static_cast<std::size_t>(LineStep::Assign) + 1);
+static_assert(std::size(kRunners) == static_cast<std::size_t>(LineKind::Assign) + 1);
 
 LineForm* buildLine(FormArena& arena, std::string_view line) {
     LineForm* form = buildStatement(arena, line);
-    form->run = kRunners[static_cast<std::size_t>(form->step)];
-    if (form->step == LineStep::Assign && assignsVariable(*form->assign)) form->run = runVariableAssignment;
-    if (form->step == LineStep::Assign && assignsElement(*form->assign)) {
+    form->run = kRunners[static_cast<std::size_t>(form->kind)];
+    if (form->kind == LineKind::Assign && assignsVariable(*form->assign)) form->run = runVariableAssignment;
+    if (form->kind == LineKind::Assign && assignsElement(*form->assign)) {
         // The leaf only where index and value can be read without a call.
         const AssignForm& assign = *form->assign;
         form->run = quickNumberServes(*assign.store.index) && quickValueServes(*assign.number)
@@ -476,6 +476,14 @@ void showArgument(const char* argument, StringValue& shown) {
     }
 }
 
+// Once the run has stopped at an error: the hint about it, then what the
+// program built on the core does (kel-halt ends the process there).
+void afterStop(Interp& in) {
+    if (!in.errorRaised) return;
+    if (in.hints) hintAfterError(in, in.reported, in.reportedDetail.view());
+    if (in.onReport != nullptr) in.onReport(in);
+}
+
 }  // namespace
 
 bool assignsVariable(const AssignForm& form) {
@@ -494,16 +502,14 @@ void runProgram(Interp& in, const char* argument) {
     beginRun(in);
     if (argument == nullptr) {
         reportError(in, in.edition == Edition::KelHalt ? Message::UsageHalt : Message::Usage);
-        return;
-    }
-    ProgramBytes bytes;
-    if (!readProgramFile(argument, bytes)) {
+    } else if (ProgramBytes bytes; !readProgramFile(argument, bytes)) {
         StringValue shown;
         showArgument(argument, shown);
         reportError(in, Message::FileNotFound, shown.view());
-        return;
+    } else {
+        loadAndRun(in, bytes);
     }
-    loadAndRun(in, bytes);
+    afterStop(in);
 }
 
 void runProgramBytes(Interp& in, std::string_view bytes) {
@@ -512,6 +518,7 @@ void runProgramBytes(Interp& in, std::string_view bytes) {
     if (copy.data == nullptr) failOutOfMemory();
     if (!bytes.empty()) std::memcpy(copy.data, bytes.data(), bytes.size());
     loadAndRun(in, copy);
+    afterStop(in);
 }
 
 void releaseRun(Interp& in) {

@@ -95,7 +95,7 @@ const StrVar* leadingVariable(const StrForm& form);
 void evalStringAfterLead(Interp& in, StrForm& form, StringValue& rest);
 
 // How a numeric form computes its value.
-enum class NumStep : std::uint8_t {
+enum class NumKind : std::uint8_t {
     Report,            // what its analysis found wrong
     Constant,          // a written number
     Variable,
@@ -103,7 +103,7 @@ enum class NumStep : std::uint8_t {
     Negate,
     Function,          // a built-in function of the argument form
     Element,           // an array element, the index the argument form
-    // An operator of two numeric forms, one step each for the commonest.
+    // An operator of two numeric forms, a kind of its own for each of the commonest.
     Sum,
     Difference,
     Product,
@@ -114,11 +114,11 @@ enum class NumStep : std::uint8_t {
 };
 
 struct NumForm {
-    Number (*compute)(Interp& in, NumForm& form);  // the step's, set once it is built
+    Number (*compute)(Interp& in, NumForm& form);  // its kind's, set once it is built
     // Where the value is read in place: a written number's own value, a
     // variable's record once found; null for every other form.
     const Number* direct;
-    NumStep step;
+    NumKind kind;
     Operator op;
     Function function;
     bool conjunction;  // Logical: "и", else "или"
@@ -158,7 +158,7 @@ inline Number evalNumber(Interp& in, NumForm& form) {
 // Whether a form is read in place once its record is found: a written
 // number or a variable.
 inline bool readsInPlace(const NumForm& form) {
-    return form.step == NumStep::Constant || form.step == NumStep::Variable;
+    return form.kind == NumKind::Constant || form.kind == NumKind::Variable;
 }
 
 // The value of a form read without a call where it can be: in place, or a
@@ -170,11 +170,11 @@ inline bool readsInPlace(const NumForm& form) {
         out = *form.direct;
         return true;
     }
-    if (form.step != NumStep::Sum && form.step != NumStep::Difference) return false;
+    if (form.kind != NumKind::Sum && form.kind != NumKind::Difference) return false;
     const Number* l = form.left->direct;
     const Number* r = form.right->direct;
     if (l == nullptr || r == nullptr || form.lead != nullptr) return false;
-    const double nearest = form.step == NumStep::Sum ? l->value + r->value : l->value - r->value;
+    const double nearest = form.kind == NumKind::Sum ? l->value + r->value : l->value - r->value;
     if (!numberRounding::isNumber(nearest)) return false;
     out = Number(nearest);
     return true;
@@ -206,7 +206,7 @@ bool quickValueServes(const NumForm& form);
         out = *form.direct;
         return true;
     }
-    return form.step == NumStep::Element && elementQuick(in, form, out);
+    return form.kind == NumKind::Element && elementQuick(in, form, out);
 }
 
 // The value of a numeric form into out; false after a report. A form read

@@ -13,8 +13,8 @@ namespace kel {
 
 namespace {
 
-// The function a form's step computes its value by, chosen once it is built.
-Number (*stepFunction(const NumForm& form))(Interp&, NumForm&);
+// The function a form computes its value by, chosen by its kind once it is built.
+Number (*computeFunction(const NumForm& form))(Interp&, NumForm&);
 
 constexpr double kRandomScale = 65536.0;
 
@@ -111,9 +111,9 @@ int compareBytes(std::string_view a, std::string_view b) {
 
 NumForm* reportForm(FormBuilder& b, Message message) {
     auto* form = arenaNew<NumForm>(b.arena);
-    form->step = NumStep::Report;
+    form->kind = NumKind::Report;
     form->report = message;
-    form->compute = stepFunction(*form);
+    form->compute = computeFunction(*form);
     return form;
 }
 
@@ -123,41 +123,41 @@ void buildOperand(FormBuilder& b, NumForm& form, std::string_view text, const Ex
     const std::size_t open = analysis.open;
     switch (analysis.operand) {
         case OperandForm::SyntaxError:
-            form.step = NumStep::Report;
+            form.kind = NumKind::Report;
             form.report = Message::SyntaxError;
             return;
         case OperandForm::MissingOpenParen:
-            form.step = NumStep::Report;
+            form.kind = NumKind::Report;
             form.report = Message::MissingOpenParen;
             return;
         case OperandForm::BadNumber:
-            form.step = NumStep::Report;
+            form.kind = NumKind::Report;
             form.report = Message::BadNumber;
             return;
         case OperandForm::Number:
-            form.step = NumStep::Constant;
+            form.kind = NumKind::Constant;
             form.value = analysis.number;
             form.direct = &form.value;
             return;
         case OperandForm::Variable:
-            form.step = NumStep::Variable;
+            form.kind = NumKind::Variable;
             form.name = text;
             return;
         case OperandForm::Length:
-            form.step = NumStep::Length;
+            form.kind = NumKind::Length;
             form.leftText = buildString(b, text.substr(open + 1, text.size() - open - 2));
             return;
         case OperandForm::Negation:
-            form.step = NumStep::Negate;
+            form.kind = NumKind::Negate;
             form.left = buildNumber(b, text.substr(1));
             return;
         case OperandForm::Call:
             form.left = buildNumber(b, text.substr(open + 1, text.size() - open - 2));
             if (analysis.builtIn) {
-                form.step = NumStep::Function;
+                form.kind = NumKind::Function;
                 form.function = analysis.function;
             } else {
-                form.step = NumStep::Element;
+                form.kind = NumKind::Element;
                 form.name = text.substr(0, open);
             }
             return;
@@ -167,7 +167,7 @@ void buildOperand(FormBuilder& b, NumForm& form, std::string_view text, const Ex
 // "и" and "или": the blank in front of "и" is at position p (1-based); the
 // left operand is what stands in front of that one blank.
 void buildLogical(FormBuilder& b, NumForm& form, std::string_view text, unsigned p) {
-    form.step = NumStep::Logical;
+    form.kind = NumKind::Logical;
     std::size_t rightStart = 0;
     if (p + 1 < text.size() && text[p + 1] == ' ') {
         form.conjunction = true;
@@ -188,7 +188,7 @@ void buildOperator(FormBuilder& b, NumForm& form, std::string_view text, const E
     const Operator op = analysis.op;
     ClassForm lead = buildClassificationOf(b, text, analysis, false);
     if (lead.reports) {
-        form.step = NumStep::Report;
+        form.kind = NumKind::Report;
         form.report = lead.report;
         return;
     }
@@ -200,7 +200,7 @@ void buildOperator(FormBuilder& b, NumForm& form, std::string_view text, const E
     std::string_view right = text.substr(isTwoCharacter(op) ? p + 1 : p);
     form.op = op;
     if (isStringKind(lead.kind)) {
-        form.step = NumStep::StringComparison;
+        form.kind = NumKind::StringComparison;
         form.leftText = buildString(b, left);
         form.rightText = buildString(b, right);
         return;
@@ -210,14 +210,14 @@ void buildOperator(FormBuilder& b, NumForm& form, std::string_view text, const E
         return;
     }
     switch (op) {
-        case Operator::Plus: form.step = NumStep::Sum; break;
-        case Operator::Minus: form.step = NumStep::Difference; break;
-        case Operator::Times: form.step = NumStep::Product; break;
+        case Operator::Plus: form.kind = NumKind::Sum; break;
+        case Operator::Minus: form.kind = NumKind::Difference; break;
+        case Operator::Times: form.kind = NumKind::Product; break;
         case Operator::Divide:
         case Operator::Power:
         case Operator::None:
-        case Operator::Logical: form.step = NumStep::Arithmetic; break;
-        default: form.step = NumStep::Comparison; break;
+        case Operator::Logical: form.kind = NumKind::Arithmetic; break;
+        default: form.kind = NumKind::Comparison; break;
     }
     form.left = buildNumber(b, left);
     form.right = buildNumber(b, right);
@@ -236,7 +236,7 @@ void buildOperator(FormBuilder& b, NumForm& form, std::string_view text, const E
     return evalChecked(in, *form.left, l) && evalChecked(in, *form.right, r);
 }
 
-// + - * as steps. The common case, operands read without a call
+// + - * as kinds of their own. The common case, operands read without a call
 // (quickValue: in place, or elements) whose nearest double is a Number, is a
 // leaf that calls nothing, so it needs no frame; the rest is the whole way,
 // a call of its own.
@@ -410,7 +410,7 @@ NumForm* buildNumber(FormBuilder& b, std::string_view text) {
     } else {
         buildOperator(b, *form, work, analysis);
     }
-    form->compute = stepFunction(*form);
+    form->compute = computeFunction(*form);
     rememberBuilt(b, text, false, form);
     return form;
 }
@@ -429,7 +429,7 @@ namespace {
     return form.var->value;
 }
 
-// A written number is read in place; its step is never called then.
+// A written number is read in place; its function is never called then.
 Number evalConstant(Interp&, NumForm& form) { return form.value; }
 
 [[gnu::noinline]] Number evalReport(Interp& in, NumForm& form) {
@@ -456,16 +456,16 @@ Number evalConstant(Interp&, NumForm& form) { return form.value; }
     return applyFunction(in, form.function, argument);
 }
 
-using StepFunction = Number (*)(Interp&, NumForm&);
+using ComputeFunction = Number (*)(Interp&, NumForm&);
 
-// An operator's step: its leaf where its operands can be read without a
+// An operator's function: its leaf where its operands can be read without a
 // call, else the whole way at once.
 template <Operator op>
-constexpr StepFunction comparisonOf(bool quick) {
+constexpr ComputeFunction comparisonOf(bool quick) {
     return quick ? evalComparisonQuick<op> : evalComparisonWhole<op>;
 }
 
-StepFunction comparisonFunction(Operator op, bool quick) {
+ComputeFunction comparisonFunction(Operator op, bool quick) {
     switch (op) {
         case Operator::Equal: return comparisonOf<Operator::Equal>(quick);
         case Operator::Less: return comparisonOf<Operator::Less>(quick);
@@ -478,7 +478,7 @@ StepFunction comparisonFunction(Operator op, bool quick) {
 }
 
 template <typename Op>
-constexpr StepFunction arithmeticOf(bool quick) {
+constexpr ComputeFunction arithmeticOf(bool quick) {
     return quick ? evalArithmeticQuick<Op> : evalArithmeticWhole<Op>;
 }
 
@@ -502,32 +502,32 @@ bool quickOperands(const NumForm& form) {
 
 bool quickNumberServes(const NumForm& form) {
     return readsInPlace(form) ||
-           ((form.step == NumStep::Sum || form.step == NumStep::Difference) && operandsInPlace(form));
+           ((form.kind == NumKind::Sum || form.kind == NumKind::Difference) && operandsInPlace(form));
 }
 
 bool quickValueServes(const NumForm& form) {
-    return readsInPlace(form) || (form.step == NumStep::Element && quickNumberServes(*form.left));
+    return readsInPlace(form) || (form.kind == NumKind::Element && quickNumberServes(*form.left));
 }
 
 namespace {
 
-// The function of each step, which a form calls without a dispatch.
-StepFunction stepFunction(const NumForm& form) {
-    switch (form.step) {
-        case NumStep::Constant: return evalConstant;
-        case NumStep::Variable: return evalVariable;
-        case NumStep::Sum: return arithmeticOf<SumOp>(quickOperands(form));
-        case NumStep::Difference: return arithmeticOf<DifferenceOp>(quickOperands(form));
-        case NumStep::Product: return arithmeticOf<ProductOp>(quickOperands(form));
-        case NumStep::Comparison: return comparisonFunction(form.op, quickOperands(form));
-        case NumStep::Arithmetic: return quickOperands(form) ? evalQuotientQuick : evalQuotientOrPower;
-        case NumStep::Element: return evalElement;
-        case NumStep::Report: return evalReport;
-        case NumStep::Length: return evalLength;
-        case NumStep::Negate: return evalNegation;
-        case NumStep::Function: return evalFunction;
-        case NumStep::StringComparison: return evalStringComparison;
-        case NumStep::Logical: return evalLogical;
+// The function of each kind, which a form calls without a dispatch.
+ComputeFunction computeFunction(const NumForm& form) {
+    switch (form.kind) {
+        case NumKind::Constant: return evalConstant;
+        case NumKind::Variable: return evalVariable;
+        case NumKind::Sum: return arithmeticOf<SumOp>(quickOperands(form));
+        case NumKind::Difference: return arithmeticOf<DifferenceOp>(quickOperands(form));
+        case NumKind::Product: return arithmeticOf<ProductOp>(quickOperands(form));
+        case NumKind::Comparison: return comparisonFunction(form.op, quickOperands(form));
+        case NumKind::Arithmetic: return quickOperands(form) ? evalQuotientQuick : evalQuotientOrPower;
+        case NumKind::Element: return evalElement;
+        case NumKind::Report: return evalReport;
+        case NumKind::Length: return evalLength;
+        case NumKind::Negate: return evalNegation;
+        case NumKind::Function: return evalFunction;
+        case NumKind::StringComparison: return evalStringComparison;
+        case NumKind::Logical: return evalLogical;
     }
     return evalReport;
 }

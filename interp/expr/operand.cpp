@@ -9,14 +9,14 @@
 namespace kel {
 
 // One item of a string expression, classified first.
-enum class ItemStep : std::uint8_t { Report, Quoted, Substring, Element, Variable };
+enum class ItemKind : std::uint8_t { Report, Quoted, Substring, Element, Variable };
 
 struct ArgsForm;
 
 struct StrItem {
     StrItem* next;
     ClassForm classification;
-    ItemStep step;
+    ItemKind kind;
     Message report;
     std::string_view text;  // Quoted: the value; Element, Variable: the name
     ArgsForm* args;         // Substring
@@ -142,7 +142,7 @@ const StrVar* stringVariable(Interp& in, StrItem& item) {
 // built in room, as evalString builds it.
 std::string_view stringValue(Interp& in, StrForm& form, StringValue& room) {
     StrItem* only = form.items;
-    if (form.empty || only == nullptr || only->next != nullptr || only->step != ItemStep::Variable) {
+    if (form.empty || only == nullptr || only->next != nullptr || only->kind != ItemKind::Variable) {
         evalString(in, form, room);
         return room.view();
     }
@@ -180,16 +180,16 @@ void buildItemValue(FormBuilder& b, StrItem& item) {
     char first = text.front();
     if (first == '"') {
         if (text.back() != '"') {
-            item.step = ItemStep::Report;
+            item.kind = ItemKind::Report;
             item.report = Message::MissingQuote;
             return;
         }
-        item.step = ItemStep::Quoted;
+        item.kind = ItemKind::Quoted;
         item.text = text.size() >= 2 ? text.substr(1, text.size() - 2) : std::string_view{};
         return;
     }
     if (first == kSubstringFirst) {
-        item.step = ItemStep::Report;
+        item.kind = ItemKind::Report;
         if (text.back() != ')' || !startsWith(text, kSubstringName)) {
             item.report = Message::SyntaxError;
             return;
@@ -199,11 +199,11 @@ void buildItemValue(FormBuilder& b, StrItem& item) {
             item.report = Message::MissingOpenParen;
             return;
         }
-        item.step = ItemStep::Substring;
+        item.kind = ItemKind::Substring;
         item.args = buildArguments(b, text.substr(open + 1, text.size() - open - 2), kSubstringSignature);
         return;
     }
-    item.step = item.classification.kind == ExprKind::StringElement ? ItemStep::Element : ItemStep::Variable;
+    item.kind = item.classification.kind == ExprKind::StringElement ? ItemKind::Element : ItemKind::Variable;
     item.text = text;
 }
 
@@ -276,7 +276,7 @@ StrForm* buildString(FormBuilder& b, std::string_view text) {
     while (!rest.empty()) {
         StrItem& item = *(*last = arenaNew<StrItem>(b.arena));
         last = &item.next;
-        item.step = ItemStep::Report;
+        item.kind = ItemKind::Report;
         ExprAnalysis analysis = analyseExpression(rest);
         if (analysis.unmatched) {
             item.classification = reporting(Message::MissingOpenParen);
@@ -305,7 +305,7 @@ StrForm* buildString(FormBuilder& b, std::string_view text) {
             break;
         }
         buildItemValue(b, item);
-        if (item.step == ItemStep::Report) break;
+        if (item.kind == ItemKind::Report) break;
     }
     return form;
 }
@@ -317,23 +317,23 @@ void appendItems(Interp& in, StrItem* item, StringValue& result) {
     for (; item != nullptr; item = item->next) {
         std::int32_t index = classify(in, item->classification);
         if (in.errorRaised) return;
-        switch (item->step) {
-            case ItemStep::Report: reportError(in, item->report); return;
-            case ItemStep::Quoted: result.append(item->text); break;
-            case ItemStep::Substring: {
+        switch (item->kind) {
+            case ItemKind::Report: reportError(in, item->report); return;
+            case ItemKind::Quoted: result.append(item->text); break;
+            case ItemKind::Substring: {
                 ArgValues args;
                 evalArguments(in, *item->args, args);
                 if (in.errorRaised) return;
                 result.append(substring(args.strings[0], args.numbers[0], args.numbers[1]));
                 break;
             }
-            case ItemStep::Element: {
+            case ItemKind::Element: {
                 std::string_view value = elementValue(in, *item, index);
                 if (in.errorRaised) return;
                 result.append(value);
                 break;
             }
-            case ItemStep::Variable: {
+            case ItemKind::Variable: {
                 const StrVar* var = stringVariable(in, *item);
                 if (var == nullptr) return;
                 result.append(var->value.view());
@@ -356,7 +356,7 @@ void evalString(Interp& in, StrForm& form, StringValue& result) {
 
 const StrVar* leadingVariable(const StrForm& form) {
     const StrItem* first = form.items;
-    if (form.empty || first == nullptr || first->step != ItemStep::Variable) return nullptr;
+    if (form.empty || first == nullptr || first->kind != ItemKind::Variable) return nullptr;
     if (first->classification.reports || first->classification.index != nullptr) return nullptr;
     return first->var;
 }

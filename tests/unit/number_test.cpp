@@ -1,6 +1,6 @@
 // Number: arithmetic, standard functions, text forms and the random source,
 // checked against exact rational arithmetic.
-#include "expr/number.h"
+#include "base/number.h"
 
 #include <gmpxx.h>
 #include <gtest/gtest.h>
@@ -371,6 +371,23 @@ TEST(NumberArithmetic, ResultsNearTheWholeNumbers) {
         {"x - 0 is x", Number(5) - Number(0), 5},
     };
     for (const auto& c : cases) EXPECT_TRUE(sameResult(c.got, c.want)) << c.what << ": " << hex(c.got.value);
+}
+
+// The operators' short way: a nearest double that is a Number as it stands
+// is the result, 0 among them; -0, a value between two Numbers and those
+// outside the range take the whole rounding.
+TEST(NumberArithmetic, NearestDoubleIsANumberAsItStands) {
+    struct Case {
+        double value;
+        bool number;
+    };
+    const Case cases[] = {
+        {0.0, true},         {-0.0, false},      {1.0, true},          {-1.0, true},
+        {kSmallest, true},   {-kSmallest, true}, {kLargest, true},     {-kLargest, true},
+        {kSmallest / 2, false}, {kLargest * 2, false}, {1 + 0x1p-40, false}, {1 + 0x1p-39, true},
+        {HUGE_VAL, false},   {std::nan(""), false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(numberRounding::isNumber(c.value), c.number) << hex(c.value);
 }
 
 TEST(NumberArithmetic, EdgesOfTheRange) {

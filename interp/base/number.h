@@ -39,9 +39,10 @@ inline constexpr int kNumberMaxExponent = 126;   // largest is (2 - 2^-39) * 2^1
 constexpr Number operator-(Number x) { return Number(x.value == 0.0 ? 0.0 : -x.value); }
 
 // The nearest double to the exact result decides: when it is itself a
-// Number (its last 13 significand bits zero, its magnitude within the range),
-// the exact result rounds to it, since every Number and every midpoint
-// between two Numbers is a double; the whole rounding runs only otherwise.
+// Number (0, or its last 13 significand bits zero and its magnitude within
+// the range), the exact result rounds to it, since every Number and every
+// midpoint between two Numbers is a double; the whole rounding runs only
+// otherwise.
 // Sums of whole numbers below 2^40, products below 2^40 and exact quotients
 // such as x/2 of a whole x are all of the first kind.
 namespace numberRounding {
@@ -57,9 +58,12 @@ inline constexpr std::uint64_t kDroppedMask = (std::uint64_t{1} << 13) - 1;
 inline constexpr std::uint64_t kSmallestBits = std::uint64_t(1023 + kNumberMinExponent) << 52;
 inline constexpr std::uint64_t kLargestBits =
     (std::uint64_t(1023 + kNumberMaxExponent) << 52) | (((std::uint64_t{1} << 52) - 1) & ~kDroppedMask);
+// 0 is a Number; -0 is not one as it stands (the rounding makes it 0).
 inline bool isNumber(double p) {
-    std::uint64_t magnitude = bitsOfDouble(p) << 1 >> 1;
-    return (magnitude & kDroppedMask) == 0 && magnitude - kSmallestBits <= kLargestBits - kSmallestBits;
+    const std::uint64_t bits = bitsOfDouble(p);
+    const std::uint64_t magnitude = bits << 1 >> 1;
+    return (magnitude & kDroppedMask) == 0 &&
+           (magnitude - kSmallestBits <= kLargestBits - kSmallestBits || bits == 0);
 }
 Number roundSum(Number a, Number b, double sum);
 Number roundProduct(Number a, Number b, double product);

@@ -1,5 +1,5 @@
 // Number: exact 40-bit arithmetic carried in doubles, its text forms, the random source.
-#include "expr/number.h"
+#include "base/number.h"
 
 #include <algorithm>
 #include <array>
