@@ -9,13 +9,15 @@
 // purpose. When the input is used up every choice is 0, which always picks
 // the simplest form, so the program ends.
 //
-// Each program runs twice, as a code page 866 file and as a UTF-8 file with
-// its input in UTF-8 too: the two runs must write the same text, each in its
-// own encoding.
+// Each program runs as a code page 866 file and as a UTF-8 file with its
+// input in UTF-8 too: the two runs must write the same text, each in its
+// own encoding. The code page 866 file runs once more with every line
+// analysed afresh, which must write what the kept forms wrote.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "fuzz_run.h"
 
@@ -464,6 +466,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Program program(choices);
     program.build();
     const std::string cp866 = kel::fuzz::runCase(program.text(), program.input(), program.edition());
+    // The same file with every line analysed afresh on every run must write
+    // what the forms kept from each line's first run wrote. This run stays
+    // out of the replay digest, which holds one line per file form.
+    std::FILE* sink = std::exchange(kel::fuzz::digestSink, nullptr);
+    const std::string fresh = kel::fuzz::runCase(program.text(), program.input(), program.edition(), true);
+    kel::fuzz::digestSink = sink;
+    if (fresh != cp866) {
+        kel::fuzz::violated("the kept forms wrote something else than fresh analysis",
+                            cp866 + "\n--- afresh ---\n" + fresh);
+    }
     // Code page 866 bytes that happen to be valid UTF-8 are read as UTF-8;
     // such a program has no second form to compare with.
     if (kel::isUtf8WithNonAscii(program.beforeEnd())) return 0;

@@ -26,10 +26,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     const kel::Edition edition = (flags & 1) != 0 ? kel::Edition::KelHalt : kel::Edition::Kel;
-    // Run twice: whatever the core keeps from one run to the next (such as
-    // remembered splits of texts) must not change what the next one writes.
-    const std::string first = kel::fuzz::runCase(program, input, edition);
-    const std::string again = kel::fuzz::runCase(program, input, edition);
-    if (again != first) kel::fuzz::violated("a second run wrote something else", first + "\n--- again ---\n" + again);
+    // Run with the forms kept from each line's first run, then with every
+    // line analysed afresh: what a kept form does on the later runs of its
+    // line must be what a form built anew for that run does.
+    const std::string kept = kel::fuzz::runCase(program, input, edition);
+    const std::string fresh = kel::fuzz::runCase(program, input, edition, true);
+    if (fresh != kept) kel::fuzz::violated("the kept forms wrote something else than fresh analysis", kept + "\n--- afresh ---\n" + fresh);
     return 0;
 }

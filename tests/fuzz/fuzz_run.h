@@ -52,8 +52,10 @@ inline std::string inEncoding(std::string_view cp866, Encoding encoding) {
 // then checks what every run must show: the banner first; after a report,
 // nothing more than the one error line, which ends the output; an exhausted
 // budget only on a run that raised no error.
+// With `fresh` every line is analysed afresh on every run instead of running
+// the form kept from its first run (without it, as the build decides).
 // Returns the output as written, in the encoding the console chose.
-inline std::string runCase(std::string_view program, std::string_view input, Edition edition) {
+inline std::string runCase(std::string_view program, std::string_view input, Edition edition, bool fresh = false) {
     std::string output;
     auto console = std::make_unique<Console>();
     openMemoryConsole(*console, &output, input);
@@ -62,6 +64,7 @@ inline std::string runCase(std::string_view program, std::string_view input, Edi
     in.edition = edition;
     in.fixedSeed = 1;
     in.lineBudget = kLineBudget;
+    if (fresh) in.freshAnalysis = true;
 
     runProgramBytes(in, program);
     consoleFlush(*console);

@@ -24,8 +24,8 @@ TEST(AssignTarget, AStoreClassifiesItsTargetAsAfresh) {
         {"[s$(0..3)]\ns$(1):=1\n", "Ошибка в строке 2: Несоответствие типов\n"},
         {"[a(0..3)]\na(1)(2):=7\n", "Ошибка в строке 2: Пропущена открывающая скобка\n"},
     };
-    // Each program twice, then analysed afresh on every run of a line.
-    expectSameOutputTwice(cases);
+    // Each program with its forms kept, then analysed afresh on every run of a line.
+    expectKeptFormsAsFresh(cases);
 }
 
 // "s$:=s$+..." appends to the variable in place once it is found: the value
@@ -44,7 +44,7 @@ TEST(AssignTarget, AStringVariableExtendedByItselfGetsTheWholeValue) {
         {"s$:=\"a\"\nцикл от k:=1 до 2\n  s$:=s$+\"b\"\n  вывод(s$)\nкцикл\ns$:=s$+t$\n",
          "ab\nabb\nОшибка в строке 6: Не найдена символьная переменная t$\n"},
     };
-    expectSameOutputTwice(cases);
+    expectKeptFormsAsFresh(cases);
 }
 
 }  // namespace

@@ -17,13 +17,7 @@ struct Outcome {
     unsigned position;
     std::string after;
     std::string report;  // the console output: an error line or nothing
-
-    bool operator==(const Outcome&) const = default;
 };
-
-void PrintTo(const Outcome& o, std::ostream* os) {
-    *os << "{" << o.position << ", \"" << o.after << "\", \"" << o.report << "\"}";
-}
 
 Outcome search(const std::string& textUtf8) {
     MemoryRun run;
@@ -32,7 +26,35 @@ Outcome search(const std::string& textUtf8) {
     return {position, fromCp866(std::string(text.view())), run.outputUtf8()};
 }
 
+// What a line that runs again makes of its text through the form kept from
+// its first run, and what a line analysed afresh on every run makes of it.
+struct LineOutcome {
+    std::string output;
+    bool error = false;
+    std::uint32_t lineNo = 0;
+
+    bool operator==(const LineOutcome&) const = default;
+};
+
+void PrintTo(const LineOutcome& o, std::ostream* os) {
+    *os << "error=" << o.error << " line=" << o.lineNo << " output:\n" << o.output;
+}
+
+LineOutcome outcomeOf(const std::string& program, bool fresh) {
+    MemoryRun run;
+    run.interp.freshAnalysis = fresh;
+    LineOutcome o;
+    o.output = run.run(program);
+    o.error = run.interp.errorRaised;
+    o.lineNo = run.interp.lineNo;
+    return o;
+}
+
 TEST(ExprForms, ATextSearchedAgainGivesTheSame) {
+    // Each text as an expression printed and stored by lines that run three
+    // times: the form kept from the first run must split it, lose its
+    // enclosing parentheses and report its errors as a fresh analysis of the
+    // text does on every run.
     const std::vector<std::string> texts = {
         "a-b", "a+b", "a-c", "(a+b)", "((5))", "(1+2)*3", "(a)(b)", "a)+b", "((a)",
         "x>1 и y>2", "(x>1 и y>2)", "\"a+b\"+c", "\"a+b", "a\"+\"b", "(\"(\")", "1E-5",
@@ -40,12 +62,12 @@ TEST(ExprForms, ATextSearchedAgainGivesTheSame) {
         "((a+b)*(c))", "(a+b)*(c+d)", std::string(90, '('), std::string(89, '(') + ")",
         "(" + std::string(88, 'x') + ")", "x" + std::string(88, '+') + "y",
     };
-    for (int round = 0; round < 2; ++round) {
-        for (const std::string& text : texts) {
-            SCOPED_TRACE(text);
-            Outcome first = search(text);
-            Outcome again = search(text);
-            EXPECT_EQ(again, first);
+    const std::string setup = "a:=5\nb:=3\nc:=1\nx:=2\ny:=3\nde:=4\ni:=1\nj:=2\ns$:=\"xyz\"\n[a(1..3)]\n";
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        for (const std::string& line : {"вывод(" + text + ")", "z:=" + text, "z$:=" + text}) {
+            const std::string program = setup + "цикл от k:=1 до 3\n" + line + "\nвывод(k)\nкцикл\n";
+            EXPECT_EQ(outcomeOf(program, false), outcomeOf(program, true)) << line;
         }
     }
 }
@@ -120,7 +142,7 @@ TEST(ExprForms, AWrittenNumberIsReadOnceAndABadOneReportedEveryTime) {
 
 TEST(ExprForms, FormsOfOperandsEvaluateAsTheTextSays) {
     // Besides the split, the form keeps the operator there and the form of
-    // the first operand. Each program runs twice and then afresh; an index is
+    // the first operand. Each program runs with its forms kept and afresh; an index is
     // still evaluated each time it is met (the random draws show it), and
     // every error is still reported.
     const ProgramCase cases[] = {
@@ -151,7 +173,7 @@ TEST(ExprForms, FormsOfOperandsEvaluateAsTheTextSays) {
         {"x:=1=<2\n", "Ошибка в строке 1: Синтаксическая ошибка\n"},
         {"[a(1..2)]\nx:=a(1)(2)\n", "Ошибка в строке 2: Пропущена открывающая скобка\n"},
     };
-    expectSameOutputTwice(cases);
+    expectKeptFormsAsFresh(cases);
 }
 
 }  // namespace

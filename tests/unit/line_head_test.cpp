@@ -35,9 +35,9 @@ TEST(LineHead, LinesThatDifferInOneCharacterAreSplitEachByItself) {
         {"пока 0\nкцикл\nвывод(1)\n", "1\n"},
         {"пока0\n", "Ошибка в строке 1: Неизвестный оператор пока0\n"},
     };
-    // Each program twice, then analysed afresh: the programs give the same
-    // line numbers other texts, and each run builds its own forms.
-    expectSameOutputTwice(cases);
+    // Each program with its forms kept, then analysed afresh: the programs
+    // give the same line numbers other texts, and each run builds its own forms.
+    expectKeptFormsAsFresh(cases);
 }
 
 }  // namespace

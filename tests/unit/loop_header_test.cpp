@@ -36,8 +36,8 @@ TEST(LoopHeader, AHeaderRunningAgainReadsItsPartsAsTheFirstTime) {
         {"цикл от i=1 до 3\nкцикл\n", "Ошибка в строке 1: Пропущено \":=\"\n"},
         {"цикл от i:=1 по 3\nкцикл\n", "Ошибка в строке 1: Пропущено \"до\"\n"},
     };
-    // Each program twice, then analysed afresh on every run of a line.
-    expectSameOutputTwice(cases);
+    // Each program with its forms kept, then analysed afresh on every run of a line.
+    expectKeptFormsAsFresh(cases);
 }
 
 }  // namespace

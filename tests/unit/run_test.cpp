@@ -64,7 +64,7 @@ TEST(ProgramStore, ASkipOrARunPastTheLastLineIsASystemError) {
         {"если 0 то\nx:=1\n", "Ошибка в строке 2: Системная ошибка\n"},
         {"", "Ошибка в строке 1: Системная ошибка\n"},
     };
-    expectSameOutputTwice(cases);
+    expectKeptFormsAsFresh(cases);
 }
 
 TEST(ProgramStore, KeepsEveryLineAsReadAndTrimmed) {

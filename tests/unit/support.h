@@ -47,17 +47,20 @@ struct ProgramCase {
     const char* output;
 };
 
-// Runs every case twice in a row, each time in a fresh Interp, and once more
-// with every line analysed afresh on every run: the forms built and kept by
-// a run must write what forms built anew for each run of a line write.
-inline void expectSameOutputTwice(std::span<const ProgramCase> cases) {
+// Runs every case once with the forms built on a line's first run and kept,
+// and once with every line analysed afresh on every run: both must write the
+// case's output, and both must end in the same state, on the same line.
+inline void expectKeptFormsAsFresh(std::span<const ProgramCase> cases) {
     for (const ProgramCase& c : cases) {
-        for (int round = 0; round < 3; ++round) {
-            SCOPED_TRACE(c.program);
-            MemoryRun run;
-            run.interp.freshAnalysis = round == 2;
-            EXPECT_EQ(run.run(c.program), std::string("---------\n") + c.output) << "round " << round;
-        }
+        SCOPED_TRACE(c.program);
+        MemoryRun kept;
+        kept.interp.freshAnalysis = false;
+        MemoryRun fresh;
+        fresh.interp.freshAnalysis = true;
+        EXPECT_EQ(kept.run(c.program), std::string("---------\n") + c.output) << "forms kept";
+        EXPECT_EQ(fresh.run(c.program), std::string("---------\n") + c.output) << "analysed afresh";
+        EXPECT_EQ(kept.interp.errorRaised, fresh.interp.errorRaised);
+        EXPECT_EQ(kept.interp.lineNo, fresh.interp.lineNo);
     }
 }
 
