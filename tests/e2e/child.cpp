@@ -133,6 +133,22 @@ bool fileComesToHold(const std::string& path, const std::string& text, double de
     return true;
 }
 
+// Waits until the process sleeps in an interruptible wait (a read of a
+// pipe that has nothing, a write into one that is full), reading its state
+// every 10 ms.
+bool comesToSleep(pid_t pid, double deadline) {
+    const std::string stat = "/proc/" + std::to_string(pid) + "/stat";
+    for (;;) {
+        // The state follows the command name, which ends at the last ')'.
+        const std::string text = readFile(stat);
+        const std::size_t close = text.rfind(')');
+        if (close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'S') return true;
+        if (now() > deadline) return false;
+        timespec pause{0, 10000000};
+        nanosleep(&pause, nullptr);
+    }
+}
+
 int finish(Spawned& s, bool kill9, long* maxRssKb) {
     if (kill9) kill(s.pid, SIGKILL);
     for (int* fd : {&s.out, &s.err, &s.inWrite}) {
@@ -200,14 +216,10 @@ ChildResult runAndSignal(const std::string& binary, const std::vector<std::strin
     } else {
         r.timedOut = !fileComesToHold(options.outputPath, options.waitFor, deadline);
     }
+    if (!r.timedOut && options.untilAsleep) r.timedOut = !comesToSleep(s.pid, deadline);
     if (!r.timedOut) {
-        const double settle = options.settleSeconds;
-        if (settle > 0) {
-            timespec pause{static_cast<time_t>(settle),
-                           static_cast<long>((settle - static_cast<double>(static_cast<time_t>(settle))) * 1e9)};
-            nanosleep(&pause, nullptr);
-        }
-        kill(s.pid, options.signal);
+        if (options.earlierSignal != 0) kill(s.pid, options.earlierSignal);
+        if (options.signal != 0) kill(s.pid, options.signal);
         r.timedOut = !collect(s, r.out, r.err, deadline);
     }
     r.status = finish(s, r.timedOut, &r.maxRssKb);
@@ -215,12 +227,12 @@ ChildResult runAndSignal(const std::string& binary, const std::vector<std::strin
 }
 
 ChildResult runAndInterrupt(const std::string& binary, const std::vector<std::string>& args,
-                            const std::string& waitFor, const std::string& input, double settleSeconds,
+                            const std::string& waitFor, const std::string& input, bool untilAsleep,
                             int timeoutSeconds) {
     SignalOptions options;
     options.waitFor = waitFor;
     options.input = input;
-    options.settleSeconds = settleSeconds;
+    options.untilAsleep = untilAsleep;
     options.timeoutSeconds = timeoutSeconds;
     return runAndSignal(binary, args, options);
 }
@@ -236,6 +248,17 @@ std::string firstDifference(const std::string& actual, const std::string& expect
            ", first difference at byte " + std::to_string(at) + "\n  actual:   " +
            testing::PrintToString(actual.substr(from, 100)) + "\n  expected: " +
            testing::PrintToString(expected.substr(from, 100));
+}
+
+void expectEditions(const RunResult& kel, const RunResult& halt, const std::string& middle, bool error) {
+    EXPECT_FALSE(kel.timedOut);
+    EXPECT_EQ(firstDifference(kel.out, kelOutput(middle)), "");
+    EXPECT_EQ(kel.status, 0);
+    EXPECT_EQ(kel.err, "");
+    EXPECT_FALSE(halt.timedOut);
+    EXPECT_EQ(firstDifference(halt.out, haltOutput(middle)), "");
+    EXPECT_EQ(halt.status, error ? 1 : 0);
+    EXPECT_EQ(halt.err, "");
 }
 
 bool underAddressSanitizer() {

@@ -40,13 +40,16 @@ struct ClosedPipeResult {
 ClosedPipeResult runIntoClosedPipe(const std::string& binary, const std::vector<std::string>& args);
 
 // Runs the program until its output holds `waitFor` (through a pipe; with
-// an empty `waitFor` it does not wait), waits `settleSeconds` more, then
-// sends `signal` and collects the rest. Standard input is a pipe that holds
-// `input` and stays open.
+// an empty `waitFor` it does not wait), with `untilAsleep` then until it
+// sleeps in a read or a write that waits, then sends `signal` (first
+// `earlierSignal`, when one is given; none for signal 0) and collects the
+// rest until the run ends. Standard input is a pipe that holds `input` and
+// stays open. Every wait ends at the timeout, with `timedOut` set.
 struct SignalOptions {
     int signal = SIGINT;
+    int earlierSignal = 0;
     std::string waitFor;
-    double settleSeconds = 0;
+    bool untilAsleep = false;
     std::string input;
     std::string outputPath;    // standard output into this path instead of a pipe
     bool ignoreHangup = false;  // started with SIGHUP ignored, as under nohup
@@ -58,11 +61,17 @@ ChildResult runAndSignal(const std::string& binary, const std::vector<std::strin
 // The same with SIGINT.
 ChildResult runAndInterrupt(const std::string& binary, const std::vector<std::string>& args,
                             const std::string& waitFor, const std::string& input = "",
-                            double settleSeconds = 0, int timeoutSeconds = 60);
+                            bool untilAsleep = false, int timeoutSeconds = 60);
 
 // Compares long outputs: on a difference, shows where it starts instead of
 // printing megabytes.
 std::string firstDifference(const std::string& actual, const std::string& expected);
+
+// The same program file run by kel and by kel-halt: kel shows `middle`
+// between its banners with status 0; kel-halt shows it after the banner,
+// with status 1 after a report (`error`) and 0 after a normal end. Neither
+// writes to standard error.
+void expectEditions(const RunResult& kel, const RunResult& halt, const std::string& middle, bool error);
 
 // Whether this test binary was built with AddressSanitizer (and so were the
 // programs under test).

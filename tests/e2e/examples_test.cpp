@@ -1,7 +1,7 @@
 // The example programs of examples/ run by the built kel and kel-halt as a
 // user runs them: each file as it is (UTF-8, LF) and again converted to code
-// page 866 with CR LF line ends, with NAME.in on standard input. Programs
-// that draw random numbers are left to the unit test, which fixes the seed.
+// page 866 with CR LF line ends, with NAME.in on standard input and the
+// random seed that NAME.out was written with.
 #include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -15,11 +15,12 @@ namespace {
 const std::filesystem::path kExamples = KEL_EXAMPLES_DIR;
 const std::string kEndBanner = "\nEnd of program\n";
 
-std::vector<std::string> examplesWithoutRandom() {
+const std::string kSeed = "1";
+
+std::vector<std::string> exampleNames() {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(kExamples)) {
         if (entry.path().extension() != ".kel") continue;
-        if (readFile(entry.path()).find("rnd(") != std::string::npos) continue;
         names.push_back(entry.path().stem().string());
     }
     std::sort(names.begin(), names.end());
@@ -49,17 +50,17 @@ TEST_P(Example, RunsThroughTheBuiltPrograms) {
     };
     for (const Variant& v : variants) {
         SCOPED_TRACE(v.what);
-        RunResult kel = runBinary(kKel, {v.path}, v.input);
+        RunResult kel = runBinary(kKel, {"--seed", kSeed, v.path}, v.input);
         EXPECT_EQ(kel.out, v.output);
         EXPECT_EQ(kel.status, 0);
         EXPECT_EQ(kel.err, "");
-        RunResult halt = runBinary(kKelHalt, {v.path}, v.input);
+        RunResult halt = runBinary(kKelHalt, {"--seed", kSeed, v.path}, v.input);
         EXPECT_EQ(halt.out, v.output.substr(0, v.output.size() - kEndBanner.size()));
         EXPECT_EQ(halt.status, 0);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Gallery, Example, testing::ValuesIn(examplesWithoutRandom()),
+INSTANTIATE_TEST_SUITE_P(Gallery, Example, testing::ValuesIn(exampleNames()),
                          [](const testing::TestParamInfo<std::string>& info) { return info.param; });
 
 }  // namespace

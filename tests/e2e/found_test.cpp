@@ -44,17 +44,13 @@ TEST(Found, ASecondBracketedPartAfterAnIndexIsReported) {
 // prompt is interrupted twenty times the instant it shows.
 TEST(Found, AnInterruptRightAfterThePromptEndsTheRun) {
     std::string path = writeTempFile("interrupted-prompt.kel", toCp866("запрос(\"x=\",x)\nвывод(x)\n"));
-    int waited = 0;
     for (int i = 0; i < 20; ++i) {
-        ChildResult r = runAndInterrupt(kKel, {path}, "x=", "", 0, 3);
-        if (r.timedOut) {
-            ++waited;
-            continue;
-        }
+        SCOPED_TRACE("run " + std::to_string(i + 1));
+        ChildResult r = runAndInterrupt(kKel, {path}, "x=");
+        ASSERT_FALSE(r.timedOut) << "still waiting for input after the interrupt";
         EXPECT_EQ(r.out, "---------\nx=^C\n");
         EXPECT_EQ(r.status, 255);
     }
-    EXPECT_EQ(waited, 0) << "runs still waiting for input 3 s after the interrupt";
 }
 
 }  // namespace

@@ -19,26 +19,6 @@ std::string repeat(const std::string& text, std::size_t times) {
     return out;
 }
 
-// The lines of a code page 866 program file as the loader cuts them: CR, CR
-// LF or LF end a line, Ctrl-Z ends the file, the first 90 characters stay,
-// then blanks and tabs go at both ends.
-std::vector<std::string> loaderLines(const std::string& bytes) {
-    std::vector<std::string> lines;
-    std::size_t end = bytes.find('\x1A');
-    if (end == std::string::npos) end = bytes.size();
-    std::size_t pos = 0;
-    while (pos < end) {
-        std::size_t stop = bytes.find_first_of("\r\n", pos);
-        if (stop == std::string::npos || stop > end) stop = end;
-        std::string line = bytes.substr(pos, std::min<std::size_t>(stop - pos, 90));
-        std::size_t first = line.find_first_not_of(" \t");
-        lines.push_back(first == std::string::npos ? "" : line.substr(first, line.find_last_not_of(" \t") - first + 1));
-        pos = stop;
-        if (pos < end) pos += bytes.compare(pos, 2, "\r\n") == 0 ? 2 : 1;
-    }
-    return lines;
-}
-
 std::string randomBytes(std::size_t size, std::uint32_t seed) {
     std::mt19937 random(seed);
     std::string bytes(size, '\0');
@@ -57,25 +37,14 @@ bool fileDecidesEncoding(const std::string& path) {
     return decides;
 }
 
-// Runs the file with kel and kel-halt: kel shows `middle` between its
-// banners with status 0; kel-halt shows it after the banner with status 1
-// after a report, 0 after a normal end. Neither writes to standard error.
-// `given` is in the program file's encoding, or in code page 866 when the
-// file leaves the encoding to the locale.
+// Runs the file with kel and kel-halt, as expectEditions says. `given` is
+// in the program file's encoding, or in code page 866 when the file leaves
+// the encoding to the locale.
 void expectBoth(const std::string& path, const std::string& given, bool error, const std::string& input = "") {
     const std::string middle = fileDecidesEncoding(path) ? given : fromCp866(given);
     ChildOptions options;
     options.input = input;
-    ChildResult kel = runChild(kKel, {path}, options);
-    EXPECT_FALSE(kel.timedOut);
-    EXPECT_EQ(firstDifference(kel.out, kelOutput(middle)), "");
-    EXPECT_EQ(kel.status, 0);
-    EXPECT_EQ(kel.err, "");
-    ChildResult halt = runChild(kKelHalt, {path}, options);
-    EXPECT_FALSE(halt.timedOut);
-    EXPECT_EQ(firstDifference(halt.out, haltOutput(middle)), "");
-    EXPECT_EQ(halt.status, error ? 1 : 0);
-    EXPECT_EQ(halt.err, "");
+    expectEditions(runChild(kKel, {path}, options), runChild(kKelHalt, {path}, options), middle, error);
 }
 
 // A program given in UTF-8, written as a code page 866 file with CR LF line
@@ -130,39 +99,36 @@ TEST(BinaryFile, NulBytes) {
 }
 
 TEST(BinaryFile, RandomBytes) {
-    // A megabyte of random bytes. Its first Ctrl-Z ends the file, and its
-    // first line decides the run: with this seed a line longer than 90
-    // characters with a blank but no "(" or ":=", so a keyword statement
-    // whose head word is unknown. 0xFF in front makes the file no UTF-8 and
-    // no declaration.
+    // A megabyte of random bytes, 0xFF in front so that the file is no UTF-8
+    // and no declaration. With this seed the first line runs to byte 189,
+    // of which 90 are read: a blank among them, at byte 51, but no "(" or
+    // ":=", so a keyword statement whose head word is unknown. (The first
+    // Ctrl-Z, at byte 256, ends the file.)
     std::string bytes = randomBytes(1 << 20, 4);
     bytes[0] = '\xFF';
-    const std::string first = loaderLines(bytes).at(0);
-    ASSERT_EQ(first.size(), 90u) << "the seed no longer gives the line this test is about";
-    ASSERT_EQ(first.find('('), std::string::npos);
-    ASSERT_EQ(first.find(":="), std::string::npos);
-    ASSERT_NE(first.find(' '), std::string::npos);
-    std::string head = first.substr(0, first.find(' '));
-    std::string message = (toCp866("Неизвестный оператор ") + head).substr(0, 80);
+    const std::string head(
+        "\xFF\xAE\xB7\xC5\x81\x68\x57\xC8\x32\x89\x3A\xFC\x67\x6D\x5E\x37\xB7\x39\x68\xA4\xB2\x2C\x26"
+        "\x7E\xEA\x34\x83\x00\xB7\x15\x95\xC9\xA6\xFD\xE6\x38\xC2\xAE\x75\x1E\x88\x31\x42\xBA\x57\xA0"
+        "\xA8\xF3\xAA\xAD\xA1",
+        51);
+    ASSERT_EQ(bytes.substr(0, 52), head + " ") << "the seed no longer gives the file this test is about";
     std::string path = writeTempFile("random.kel", bytes);
-    expectBoth(path, toCp866("Ошибка в строке 1: ") + message + "\n", true);
+    expectBoth(path, toCp866("Ошибка в строке 1: Неизвестный оператор ") + head + "\n", true);
 }
 
 TEST(BinaryFile, RandomBytesInsideASkippedBlock) {
     // The skip over a false "если" reads only the start of each line, so a
-    // megabyte of binary lines is passed over and the program goes on.
+    // megabyte of binary lines is passed over and the program goes on. None
+    // of the words that open or close a block is anywhere in the noise.
     std::string noise = randomBytes(1 << 20, 7);
     for (char& c : noise) {
         if (c == '\x1A') c = 'z';
     }
     noise[0] = '\xFF';
-    std::string program = toCp866("если 0 то\r\n") + noise + toCp866("\r\nкесли\r\nвывод(\"дальше\")\r\n");
-    std::vector<std::string> lines = loaderLines(program);
-    for (std::size_t i = 1; i + 2 < lines.size(); ++i) {
-        for (const char* word : {"если", "пока", "цикл", "кесли", "кцикл", "иначе"}) {
-            ASSERT_NE(lines[i].rfind(toCp866(word), 0), 0u) << "line " << i + 1 << " starts with " << word;
-        }
+    for (const char* word : {"если", "пока", "цикл", "кесли", "кцикл", "иначе"}) {
+        ASSERT_EQ(noise.find(toCp866(word)), std::string::npos) << word;
     }
+    std::string program = toCp866("если 0 то\r\n") + noise + toCp866("\r\nкесли\r\nвывод(\"дальше\")\r\n");
     expectBoth(writeTempFile("skipped-noise.kel", program), toCp866("дальше\n"), false);
 }
 
@@ -413,9 +379,10 @@ TEST(Interrupt, ThroughAPipe) {
         EXPECT_EQ(r.status, 255);
         EXPECT_EQ(r.err, "");
 
-        // The prompt is flushed just before the read; a moment later the run
-        // waits in it. (An interrupt in between is Found.* business.)
-        r = runAndInterrupt(binary, {ask}, "x=", "", 0.2);
+        // The prompt is flushed just before the read; the interrupt comes
+        // once the run waits in it. (An interrupt in between is Found.*
+        // business.)
+        r = runAndInterrupt(binary, {ask}, "x=", "", true);
         EXPECT_FALSE(r.timedOut);
         EXPECT_EQ(r.out, "---------\nx=^C\n");
         EXPECT_EQ(r.status, 255);

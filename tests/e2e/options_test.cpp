@@ -65,7 +65,11 @@ TEST(Limits, TheTimeLimitEndsAWaitForInput) {
     // Standard input is a pipe that stays open: the run waits in its read.
     const std::string program = writeTempFile("limit-waits.kel", "вывод(\"ждём\")\nзапрос(x)\n");
     const std::string kelHalt = kKelHalt;
-    ChildResult r = runAndInterrupt(kelHalt, {"--time-limit", "0.3", program}, "ждём", "", 2, 30);
+    // No signal: the run must end by itself.
+    SignalOptions options;
+    options.signal = 0;
+    ChildResult r = runAndSignal(kelHalt, {"--time-limit", "0.3", program}, options);
+    ASSERT_FALSE(r.timedOut);
     EXPECT_EQ(r.status, 4);
     EXPECT_EQ(r.out, haltOutput("ждём\n"));
     EXPECT_EQ(r.err, "kel: превышен лимит времени: 0.3 с\n");

@@ -70,15 +70,23 @@ TEST(Signals, OutputIntoAFileWhileTheProgramRuns) {
 }
 
 TEST(Signals, AHangupIgnoredAtTheStartStaysIgnored) {
-    // Under nohup the run goes on after SIGHUP: still running a second later.
+    // Under nohup the run goes on after SIGHUP: a SIGTERM sent after it is
+    // what ends the run. A run that took the hangup would have ended with
+    // it, the first of the two to arrive, with status 129.
     const std::string path = writeTempFile("writes-then-loops-nohup.kel", kWritesThenLoops);
-    SignalOptions options;
-    options.signal = SIGHUP;
-    options.ignoreHangup = true;
-    options.waitFor = "\n1000\n";
-    options.timeoutSeconds = 1;
-    ChildResult r = runAndSignal(kKel, {path}, options);
-    EXPECT_TRUE(r.timedOut) << "status " << r.status;
+    for (const std::string& binary : {kKel, kKelHalt}) {
+        SCOPED_TRACE(binary);
+        SignalOptions options;
+        options.earlierSignal = SIGHUP;
+        options.signal = SIGTERM;
+        options.ignoreHangup = true;
+        options.waitFor = "\n1000\n";
+        ChildResult r = runAndSignal(binary, {path}, options);
+        ASSERT_FALSE(r.timedOut);
+        EXPECT_EQ(r.status, 143);
+        EXPECT_EQ(r.out, "---------\n" + numbersUpTo(1000));
+        EXPECT_EQ(r.err, "");
+    }
 }
 
 TEST(Signals, AFullPipeNobodyReadsDoesNotHoldTheEnd) {
@@ -101,14 +109,12 @@ TEST(Signals, AFullPipeNobodyReadsDoesNotHoldTheEnd) {
             SignalOptions options;
             options.signal = ending.signal;
             options.outputPath = fifo;
-            options.settleSeconds = 0.5;
-            options.timeoutSeconds = 10;
+            options.untilAsleep = true;  // in a write, the pipe full
             ChildResult r = runAndSignal(binary, {path}, options);
-            EXPECT_FALSE(r.timedOut) << "still waiting in its write 10 s after the signal";
+            EXPECT_FALSE(r.timedOut) << "never waited in its write, or still waits after the signal";
             EXPECT_EQ(r.status, ending.status);
             EXPECT_EQ(r.err, "");
-            // Nobody has read: the pipe holds as much as it can, so the last
-            // write waited.
+            // Nobody has read: the pipe holds as much as it can.
             int held = 0;
             ASSERT_EQ(ioctl(reader, FIONREAD, &held), 0);
             EXPECT_EQ(held, fcntl(reader, F_GETPIPE_SZ));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "child.h"
 #include "harness.h"
 
 namespace kel::test {
@@ -14,9 +15,11 @@ TEST(Startup, NoArgumentWritesTheUsage) {
     RunResult kel = runBinary(kKel, {}, "");
     EXPECT_EQ(kel.out, kelOutput("Использование: kel <имя-файла>\n"));
     EXPECT_EQ(kel.status, 0);
+    EXPECT_EQ(kel.err, "");
     RunResult halt = runBinary(kKelHalt, {}, "");
     EXPECT_EQ(halt.out, haltOutput("Использование: kel-halt <имя-файла>\n"));
     EXPECT_EQ(halt.status, 1);
+    EXPECT_EQ(halt.err, "");
 }
 
 TEST(Startup, FilesThatCannotBeReadAreNotFound) {
@@ -29,13 +32,8 @@ TEST(Startup, FilesThatCannotBeReadAreNotFound) {
     for (const std::string& name : {std::string("nowhere/missing.kel"), dir, locked}) {
         if (name == locked && root) continue;
         SCOPED_TRACE(name);
-        std::string message = "Не найден файл " + name + "\n";
-        RunResult kel = runBinary(kKel, {name}, "");
-        EXPECT_EQ(kel.out, kelOutput(message));
-        EXPECT_EQ(kel.status, 0);
-        RunResult halt = runBinary(kKelHalt, {name}, "");
-        EXPECT_EQ(halt.out, haltOutput(message));
-        EXPECT_EQ(halt.status, 1);
+        expectEditions(runBinary(kKel, {name}, ""), runBinary(kKelHalt, {name}, ""), "Не найден файл " + name + "\n",
+                       true);
     }
 }
 
@@ -66,71 +64,53 @@ TEST(Startup, AFileWithoutLinesIsASystemError) {
     for (const std::string& bytes : {std::string(""), std::string("\x1A"), std::string("\x1A" "вывод(1)\n")}) {
         SCOPED_TRACE(testing::PrintToString(bytes));
         std::string path = writeTempFile("empty.kel", bytes);
-        EXPECT_EQ(runBinary(kKel, {path}, "").out, kelOutput(message));
-        RunResult halt = runBinary(kKelHalt, {path}, "");
-        EXPECT_EQ(halt.out, haltOutput(message));
-        EXPECT_EQ(halt.status, 1);
+        expectEditions(runBinary(kKel, {path}, ""), runBinary(kKelHalt, {path}, ""), message, true);
     }
 }
 
-TEST(ProgramFile, LineEnds) {
+TEST(ProgramFile, TheLoaderReadsTheBytesAsTheyStand) {
+    const std::string fits = "вывод(\"" + std::string(81, 'a') + "\")";  // 90 characters
+    ASSERT_EQ(toCp866(fits).size(), 90u);
+    const std::string cut = "вывод(\"" + std::string(82, 'a') + "\")";
+    const std::string indented = std::string(10, ' ') + "вывод(\"" + std::string(72, 'b') + "\")";
+    const std::string hello = "вывод(\"Привет, мир\")\nвывод(длина(\"ёж\"))\nх:=1\n";
+    const std::string helloOutput = "Привет, мир\n2\nОшибка в строке 3: Синтаксическая ошибка\n";
     struct Case {
-        std::string bytes;
-        std::string output;
+        std::string bytes;   // the program file
+        std::string output;  // in the encoding the file gives the console
+        bool error;
     } cases[] = {
-        {"x:=1\rвывод(x)\r", "1\n"},
-        {"x:=1\r\nвывод(x)\r\n", "1\n"},
-        {"x:=1\nвывод(x)\n", "1\n"},
-        {"x:=1\nвывод(x)", "1\n"},                      // last line without a line end
-        {"x:=1\r\nвывод(x)", "1\n"},
-        {"вывод(1)\x1Aвывод(2)\n", "1\n"},              // Ctrl-Z ends the file
-        {"вывод(1)\r\n\x1A\r\n", "1\n"},
-        {"вывод(1)\n\n", "1\n" + toCp866("Ошибка в строке 2: Неизвестный оператор \n")},
+        // Line ends: CR, CR LF or LF; the last line needs none.
+        {toCp866("x:=1\rвывод(x)\r"), "1\n", false},
+        {toCp866("x:=1\r\nвывод(x)\r\n"), "1\n", false},
+        {toCp866("x:=1\nвывод(x)\n"), "1\n", false},
+        {toCp866("x:=1\nвывод(x)"), "1\n", false},
+        {toCp866("x:=1\r\nвывод(x)"), "1\n", false},
+        // Ctrl-Z ends the file.
+        {toCp866("вывод(1)\x1Aвывод(2)\n"), "1\n", false},
+        {toCp866("вывод(1)\r\n\x1A\r\n"), "1\n", false},
+        {toCp866("вывод(1)\n\n"), "1\n" + toCp866("Ошибка в строке 2: Неизвестный оператор \n"), true},
+        // Only the first 90 characters of a line are read, blanks in front
+        // too: the statement fits; one more character than that is cut.
+        {toCp866(fits + "\n" + indented + "\n" + cut + "\n"),
+         std::string(81, 'a') + "\n" + toCp866("Ошибка в строке 2: Нет закрывающей скобки\n"), true},
+        {toCp866(cut + "\n"), toCp866("Ошибка в строке 1: Нет закрывающей скобки\n"), true},
+        // The same program in either encoding answers in its own; a byte
+        // order mark makes a file UTF-8, and alone it is an empty one.
+        {withCrLf(toCp866(hello)), toCp866(helloOutput), true},
+        {hello, helloOutput, true},
+        {"\xEF\xBB\xBF" + hello, helloOutput, true},
+        {"\xEF\xBB\xBF", "Ошибка в строке 1: Системная ошибка\n", true},
+        // Characters of a UTF-8 file that code page 866 lacks become "?".
+        {"вывод(\"€ и ж\")\n", "? и ж\n", false},
+        // A lone 0xA0 byte is no UTF-8: the whole file is code page 866.
+        {toCp866("вывод(\"а\")") + "\n", toCp866("а\n"), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.bytes));
-        std::string path = writeTempFile("ends.kel", toCp866(c.bytes));
-        EXPECT_EQ(runBinary(kKel, {path}, "").out, kelOutput(c.output));
+        std::string path = writeTempFile("loaded.kel", c.bytes);
+        expectEditions(runBinary(kKel, {path}, ""), runBinary(kKelHalt, {path}, ""), c.output, c.error);
     }
-}
-
-TEST(ProgramFile, OnlyTheFirst90CharactersOfALineAreRead) {
-    // 90 characters: the statement fits; one more character than that is cut.
-    std::string fits = "вывод(\"" + std::string(81, 'a') + "\")";
-    ASSERT_EQ(toCp866(fits).size(), 90u);
-    std::string cut = "вывод(\"" + std::string(82, 'a') + "\")";
-    std::string indented = std::string(10, ' ') + "вывод(\"" + std::string(72, 'b') + "\")";
-    std::string path = writeTempFile("long.kel", toCp866(fits + "\n" + indented + "\n" + cut + "\n"));
-    EXPECT_EQ(runBinary(kKel, {path}, "").out,
-              kelOutput(std::string(81, 'a') + "\n" + toCp866("Ошибка в строке 2: Нет закрывающей скобки\n")));
-}
-
-TEST(ProgramFile, TheSameProgramInEitherEncodingAnswersInItsOwn) {
-    const std::string program = "вывод(\"Привет, мир\")\nвывод(длина(\"ёж\"))\nх:=1\n";
-    const std::string output = "Привет, мир\n2\nОшибка в строке 3: Синтаксическая ошибка\n";
-    std::string cp866 = writeTempFile("hello-866.kel", withCrLf(toCp866(program)));
-    EXPECT_EQ(runBinary(kKel, {cp866}, "").out, toCp866(kelOutput(output)));
-    std::string utf8 = writeTempFile("hello-utf8.kel", program);
-    EXPECT_EQ(runBinary(kKel, {utf8}, "").out, kelOutput(output));
-    std::string bom = writeTempFile("hello-bom.kel", "\xEF\xBB\xBF" + program);
-    EXPECT_EQ(runBinary(kKel, {bom}, "").out, kelOutput(output));
-}
-
-TEST(ProgramFile, AByteOrderMarkAloneIsAnEmptyUtf8File) {
-    std::string path = writeTempFile("bom.kel", "\xEF\xBB\xBF");
-    EXPECT_EQ(runBinary(kKel, {path}, "").out, kelOutput("Ошибка в строке 1: Системная ошибка\n"));
-}
-
-TEST(ProgramFile, UnmappableCharactersOfAUtf8FileBecomeQuestionMarks) {
-    std::string path = writeTempFile("euro.kel", "вывод(\"€ и ж\")\n");
-    EXPECT_EQ(runBinary(kKel, {path}, "").out, kelOutput("? и ж\n"));
-}
-
-TEST(ProgramFile, InvalidUtf8IsTakenByteForByte) {
-    // A lone 0xA0 byte is no UTF-8: the whole file is code page 866.
-    std::string program = toCp866("вывод(\"а\")") + "\n";
-    std::string path = writeTempFile("raw.kel", program);
-    EXPECT_EQ(runBinary(kKel, {path}, "").out, kelOutput(toCp866("а\n")));
 }
 
 }  // namespace
