@@ -1,6 +1,8 @@
 // Golden programs: every case of tests/e2e/cases/*.t runs through kel and
 // kel-halt, once as a UTF-8 file with LF line ends and once as a code page
-// 866 file with CR LF line ends, and must give the exact output and status.
+// 866 file with CR LF line ends (its input too), and must give the exact
+// output and status. The other readers of the case files, the browser
+// edition's tests and the fuzz seeds, must read the same cases.
 //
 // A case file holds cases one after another:
 //   ### what the case shows
@@ -15,12 +17,14 @@
 // a line end, except a last line that ends in "\c". Lines before the first
 // "###" are a comment.
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
 
 #include "harness.h"
+#include "support/files.h"
 
 namespace kel::test {
 namespace {
@@ -134,7 +138,8 @@ protected:
         auto encode = [&](const std::string& text) { return utf8 ? text : toCp866(text); };
         std::string program = variant.cp866CrLf ? withCrLf(toCp866(c.program)) : encode(c.program);
         std::string path = writeTempFile(c.id + (variant.cp866CrLf ? "-866.kel" : "-utf8.kel"), program);
-        std::string input = encode(c.input);
+        // The input in the file's form too: code page 866 with CR LF.
+        std::string input = variant.cp866CrLf ? withCrLf(encode(c.input)) : encode(c.input);
 
         RunResult kel = runBinary(kKel, {path}, input);
         ASSERT_FALSE(kel.timedOut);
@@ -153,6 +158,39 @@ protected:
 
 TEST_P(GoldenProgram, Utf8Lf) { check({"UTF-8 with LF", false}); }
 TEST_P(GoldenProgram, Cp866CrLf) { check({"code page 866 with CR LF", true}); }
+
+// The browser edition's tests (tests/web/cases.mjs) and the fuzz seeds
+// (tests/fuzz/make-corpus) read the case files with readers of their own.
+// Each writes the cases it reads into a folder, ID.prog and ID.in: the same
+// cases as read here, one for one, with the same program and input.
+TEST(CaseFiles, EveryReaderReadsTheSameCases) {
+    if (throughRunner()) GTEST_SKIP() << "the readers are the same whatever runs the programs";
+    const std::filesystem::path top = std::filesystem::path(KEL_CASES_DIR).parent_path().parent_path().parent_path();
+    const std::filesystem::path folder = std::filesystem::path(writeTempFile("readers.probe", "")).parent_path() / "readers";
+    const struct {
+        const char* reader;
+        std::string command;
+    } readers[] = {
+        {"tests/web/cases.mjs", "node '" + (top / "tests/web/cases.mjs").string() + "' "},
+        {"tests/fuzz/make-corpus", "'" + (top / "tests/fuzz/make-corpus").string() + "' --cases "},
+    };
+    const std::vector<Case>& cases = allCases();
+    for (const auto& r : readers) {
+        SCOPED_TRACE(r.reader);
+        const std::filesystem::path out = folder / std::filesystem::path(r.reader).filename();
+        std::filesystem::remove_all(out);
+        ASSERT_EQ(std::system((r.command + "'" + out.string() + "'").c_str()), 0);
+        std::size_t files = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(out)) files += entry.path().extension() == ".prog";
+        EXPECT_EQ(files, cases.size());
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.id);
+            ASSERT_TRUE(std::filesystem::exists(out / (c.id + ".prog")));
+            EXPECT_EQ(readFile(out / (c.id + ".prog")), c.program);
+            EXPECT_EQ(readFile(out / (c.id + ".in")), c.input);
+        }
+    }
+}
 
 INSTANTIATE_TEST_SUITE_P(Cases, GoldenProgram, ::testing::ValuesIn(allCases()),
                          [](const ::testing::TestParamInfo<Case>& info) { return info.param.id; });

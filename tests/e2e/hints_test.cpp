@@ -11,6 +11,12 @@ namespace {
 // Windows-1251 bytes of a UTF-8 text of Russian letters and ASCII.
 std::string toWindows1251(const std::string& utf8) { return iconvConvert(utf8, "CP1251", "UTF-8"); }
 
+std::string repeatLine(const std::string& line, int times) {
+    std::string lines;
+    for (int i = 0; i < times; ++i) lines += line + "\n";
+    return lines;
+}
+
 struct HintCase {
     std::string what;
     std::string file;   // the program file's bytes
@@ -38,6 +44,13 @@ std::vector<HintCase> hintCases() {
          "Подсказка: цикл из строки 1 не закрыт: нет \"кцикл\"\n"},
         {"a line cut at 90 characters", "x:=1\n" + longLine + "\n",
          "Подсказка: строка 2 длиннее 90 знаков: читаются только первые 90\n"},
+        {"more lines cut than are named", "x:=1\n" + repeatLine(longLine, 3) + "x:=2\n" + repeatLine(longLine, 4),
+         "Подсказка: строка 2 длиннее 90 знаков: читаются только первые 90\n"
+         "Подсказка: строка 3 длиннее 90 знаков: читаются только первые 90\n"
+         "Подсказка: строка 4 длиннее 90 знаков: читаются только первые 90\n"
+         "Подсказка: строка 6 длиннее 90 знаков: читаются только первые 90\n"
+         "Подсказка: строка 7 длиннее 90 знаков: читаются только первые 90\n"
+         "Подсказка: всего строк длиннее 90 знаков: 7\n"},
         {"a Windows-1251 file", toWindows1251("алг привет\nвывод(\"Привет, мир\")\nкон\n"),
          "Подсказка: файл не в UTF-8 и не в кодовой странице 866: прочитан как Windows-1251\n"},
         {"a UTF-8 file with one stray byte", "алг проба\nвывод(\"Привет\xFF\")\nкон\n",

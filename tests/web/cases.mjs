@@ -2,6 +2,8 @@
 // native tests read: the golden cases of tests/e2e/cases/*.t (cut the way
 // tests/e2e/cases_test.cpp cuts them) and the examples of examples/ with
 // their NAME.in and NAME.out.
+//   node tests/web/cases.mjs FOLDER   writes the golden cases as read here,
+//                                     ID.prog and ID.in, into FOLDER
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -32,7 +34,9 @@ export function goldenCases() {
       flush();
       if (section) cases.push(current);
     };
-    for (const line of fs.readFileSync(path.join(dir, file), 'utf8').split('\n').slice(0, -1)) {
+    const text = fs.readFileSync(path.join(dir, file), 'utf8');
+    // Every line, the last one too when no line end follows it.
+    for (const line of (text.endsWith('\n') ? text.slice(0, -1) : text).split('\n')) {
       if (line === '###' || line.startsWith('### ')) {
         finish();
         current = { id: `${stem}_${String(++number).padStart(2, '0')}`, title: line.slice(4), input: '' };
@@ -69,4 +73,15 @@ export function toCp866(text) {
 }
 export function withCrLf(bytes) {
   return Buffer.from(bytes.toString('latin1').replace(/\n/g, '\r\n'), 'latin1');
+}
+
+// Run as a program: the cases as read here, for the check that every reader
+// of the case files reads the same cases (tests/e2e/cases_test.cpp).
+if (process.argv[1] && path.resolve(process.argv[1]) === fileURLToPath(import.meta.url)) {
+  const folder = process.argv[2];
+  fs.mkdirSync(folder, { recursive: true });
+  for (const c of goldenCases()) {
+    fs.writeFileSync(path.join(folder, `${c.id}.prog`), c.program);
+    fs.writeFileSync(path.join(folder, `${c.id}.in`), c.input);
+  }
 }

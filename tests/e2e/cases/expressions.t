@@ -238,6 +238,14 @@ b$:="abd"
 вывод(a$=b$,a$<b$,"ab"<"abc","б">"а","Я"<"а",a$<>b$,a$>=a$)
 >>>
 0111111
+### strings compare by their codes in code page 866: Latin letters and digits before Cyrillic, Ё and ё after every other Russian letter
+вывод("z"<"А","9"<"а","Z"<"я","Я"<"а","п"<"р","я"<"Ё","Е"<"Ё","е"<"ё","Ё"<"ё")
+вывод("ё">"я","Ёж">"Яма","ёж">"яблоко","ель"<"ёлка","zzz"<"ааа","А">"z")
+вывод("я"<"Ё","Ё"<="я","z">"А","ёж"<"ель")
+>>>
+111111111
+111111
+1000
 ### a string comparison followed by и
 c:=2
 a$:="x"
