@@ -6,10 +6,13 @@
 // lines analysed into forms and the bytes their forms take. Used by
 // bench/run for the figures "lines per second" and "instructions per line",
 // and for the memory of the forms in bench/README.md (printed also: the
-// forms built, fewer than the lines analysed where lines share one).
+// forms built, fewer than the lines analysed where lines share one). A
+// second argument names a file whose lines the program's "запрос" reads.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "control/stack.h"
@@ -24,7 +27,7 @@
 int main(int argc, char** argv) {
     using namespace kel;
     if (argc < 2) {
-        std::fprintf(stderr, "usage: linecount PROGRAM\n");
+        std::fprintf(stderr, "usage: linecount PROGRAM [INPUT]\n");
         return 2;
     }
     ProgramBytes bytes;
@@ -34,8 +37,17 @@ int main(int argc, char** argv) {
     }
     static Console console;
     static Interp in;
+    std::string input;
+    if (argc > 2) {
+        std::ifstream file(argv[2], std::ios::binary);
+        if (!file) {
+            std::fprintf(stderr, "linecount: cannot read %s\n", argv[2]);
+            return 2;
+        }
+        input.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
     std::string output;
-    openMemoryConsole(console, &output, "");
+    openMemoryConsole(console, &output, input);
     in.console = &console;
     seedRandom(in.random, 1);
     loadProgram(in, bytes);

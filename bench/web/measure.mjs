@@ -62,7 +62,10 @@ try {
   await page.goto(base);
   await page.waitForSelector('body[data-ready]');
   const dir = path.join(top, 'bench/programs');
+  // A program that reads ("запрос") takes its input from bench/measure.py,
+  // which the page does not have: it is left out here.
   const names = fs.readdirSync(dir).filter((f) => f.endsWith('.kel')).map((f) => f.slice(0, -4))
+    .filter((n) => !fs.readFileSync(path.join(dir, `${n}.kel`), 'utf8').includes('запрос('))
     .filter((n) => !opt.only || opt.only.split(',').includes(n)).sort();
   console.log('\n| program | native | Chromium | Chromium/native | lines/s native | lines/s Chromium |');
   console.log('|---|---:|---:|---:|---:|---:|');
