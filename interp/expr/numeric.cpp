@@ -172,7 +172,7 @@ void buildLogical(FormBuilder& b, NumForm& form, std::string_view text, unsigned
     if (p + 1 < text.size() && text[p + 1] == ' ') {
         form.conjunction = true;
         rightStart = p + 1;
-    } else if (startsWith(text.substr(p + 1), kOrWord.substr(1)) && p + 3 < text.size() && text[p + 3] == ' ') {
+    } else if (p + 3 < text.size() && startsWith(text.substr(p + 1), kOrWord.substr(1)) && text[p + 3] == ' ') {
         rightStart = p + 3;
     } else {
         return;  // no operands: a syntax error once the left operand is classified
@@ -186,7 +186,13 @@ void buildLogical(FormBuilder& b, NumForm& form, std::string_view text, unsigned
 void buildOperator(FormBuilder& b, NumForm& form, std::string_view text, const ExprAnalysis& analysis) {
     const unsigned p = analysis.position;
     const Operator op = analysis.op;
-    ClassForm lead = buildClassificationOf(b, text, analysis, false);
+    // The classification searches the working copy again. Where enclosing
+    // pairs were removed, the quote flag of this search went on over the
+    // text left, so a search of that text by itself may divide it elsewhere
+    // or remove more pairs: it is classified afresh, and the operands are cut
+    // at the same position from the text the classification leaves.
+    ClassForm lead = analysis.pairs == 0 ? buildClassificationOf(b, text, analysis, false)
+                                         : buildClassification(b, text, false);
     if (lead.reports) {
         form.kind = NumKind::Report;
         form.report = lead.report;
@@ -196,8 +202,10 @@ void buildOperator(FormBuilder& b, NumForm& form, std::string_view text, const E
         form.lead = arenaNew<ClassForm>(b.arena);
         *form.lead = lead;
     }
+    text = lead.text;
+    const std::size_t rightStart = isTwoCharacter(op) ? p + 1 : p;
     std::string_view left = text.substr(0, p - 1);
-    std::string_view right = text.substr(isTwoCharacter(op) ? p + 1 : p);
+    std::string_view right = rightStart < text.size() ? text.substr(rightStart) : std::string_view{};
     form.op = op;
     if (isStringKind(lead.kind)) {
         form.kind = NumKind::StringComparison;

@@ -22,8 +22,10 @@ bool splitsAtLevel(char c, int level) {
 
 // The search itself, level by level over the text.
 unsigned searchSplitOperator(LineText& text, bool& unmatched) {
-    // The quote flag is set once per search and carried from pass to pass;
-    // with an odd number of quotes it changes from one pass to the next.
+    // The quote flag is set once per search and never cleared again: it is
+    // carried from pass to pass and across the removal of enclosing
+    // parentheses, so with an odd number of quotes it changes from one pass
+    // to the next.
     bool inQuotes = false;
     int level = 1;
     while (level <= 5) {
@@ -62,11 +64,10 @@ unsigned searchSplitOperator(LineText& text, bool& unmatched) {
             }
         }
         if (level == 5 && text.size() >= 2 && text.front() == '(' && text.back() == ')') {
-            // Enclosing parentheses: the text inside them is searched afresh,
-            // as a search of its own, from level 1 and outside quotes.
+            // Enclosing parentheses: the text inside them is searched from
+            // level 1 on, the quote flag as the last pass left it.
             text.dropBack(1);
             text.dropFront(1);
-            inQuotes = false;
             level = 1;
             continue;
         }

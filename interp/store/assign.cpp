@@ -50,13 +50,15 @@ void storeNumberWhole(Interp& in, ExprKind kind, StoreTarget& target, std::int32
     }
 }
 
-// The string lookups and createStrVar drop the one "$" of the name as
-// written themselves: "s$$" is the variable stored as "s$".
+// The target's name drops one trailing "$", and the string lookups drop one
+// more, as every lookup of a string does: "s$$" stores into the variable
+// stored as "s" when there is one. Only a miss creates a variable, named
+// with the first drop alone: "s$$" then creates the variable stored as "s$".
 void storeString(Interp& in, ExprKind kind, StoreTarget& target, std::int32_t index, std::string_view value) {
+    std::string_view stored = target.name;
+    if (!stored.empty() && stored.back() == '$') stored.remove_suffix(1);
     if (kind == ExprKind::StringElement) {
-        if (keptArray(in, target.strArray, target.declarations, target.name) == nullptr) {
-            std::string_view stored = target.name;
-            if (!stored.empty() && stored.back() == '$') stored.remove_suffix(1);
+        if (keptArray(in, target.strArray, target.declarations, stored) == nullptr) {
             reportError(in, Message::StringArrayNotDeclared, stored);
             return;
         }
@@ -66,10 +68,10 @@ void storeString(Interp& in, ExprKind kind, StoreTarget& target, std::int32_t in
         return;
     }
     if (target.strVar == nullptr) {
-        target.strVar = findStrVar(in, target.name);
+        target.strVar = findStrVar(in, stored);
         if (target.strVar == nullptr) {
             if (!checkNameLength(in, target.name)) return;
-            target.strVar = createStrVar(in, target.name);
+            target.strVar = createStrVar(in, stored);
         }
     }
     target.strVar->value.assign(value);

@@ -126,9 +126,8 @@ NumVar* createNumVar(Interp& in, std::string_view name) {
     return var;
 }
 
-StrVar* createStrVar(Interp& in, std::string_view name) {
+StrVar* createStrVar(Interp& in, std::string_view stored) {
     auto* var = createOrFail<StrVar>();
-    std::string_view stored = withoutDollar(name);
     var->name.assign(stored);
     var->next = in.strVars;
     in.strVars = var;

@@ -83,9 +83,10 @@ bool holdsIndex(const Array& array, std::int32_t index) {
 // a longer one is reported with the name as written.
 bool checkNameLength(Interp& in, std::string_view nameAsWritten);
 
-// Creating variables: the new record heads its list.
+// Creating variables: the new record heads its list. A string variable is
+// given its stored name, the name as written without one "$".
 NumVar* createNumVar(Interp& in, std::string_view name);
-StrVar* createStrVar(Interp& in, std::string_view name);
+StrVar* createStrVar(Interp& in, std::string_view stored);
 
 // A declaration "[name(lo..hi)]" or "[name$(lo..hi)]" as its text gives it:
 // the array it creates, or what it reports.

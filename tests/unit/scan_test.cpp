@@ -47,14 +47,16 @@ TEST(FindSplitOperator, PrecedenceGroupingAndParentheses) {
         {"", 0, ""},
         {"x>1и y", 2, "x>1и y"},
         // An odd number of quotes: the quote flag goes on from one level to
-        // the next, but the text inside enclosing parentheses is searched
-        // afresh, outside quotes, as "a$=\"(" and "a+\"(" are by themselves.
+        // the next and over the text inside enclosing parentheses, so that
+        // text by itself may divide elsewhere or not at all.
         {"a$=\"(", 0, "a$=\"("},
-        {"(a$=\"()", 0, "a$=\"("},
+        {"(a$=\"()", 3, "a$=\"("},
         {"a+\"(", 2, "a+\"("},
-        {"(a+\"()", 2, "a+\"("},
-        {"(\"(\"=\")", 0, "\"(\"=\""},
-        {"( и)\"()", 1, " и)\"("},
+        {"(a+\"()", 0, "a+\"("},
+        {"(\"(\"=\")", 4, "\"(\"=\""},
+        {"(a=)\"()", 2, "a=)\"("},
+        {"((\"+(())", 3, "(\"+(()"},
+        {"(\"+(()", 2, "\"+(("},
     };
     for (const SplitCase& c : cases) {
         SCOPED_TRACE(c.text);
@@ -67,7 +69,7 @@ TEST(FindSplitOperator, PrecedenceGroupingAndParentheses) {
 }
 
 TEST(FindSplitOperator, AnUnmatchedClosingParenthesisIsReported) {
-    for (const char* text : {"a)+b", "(a)(b)", "a)", "(a=)\"()"}) {
+    for (const char* text : {"a)+b", "(a)(b)", "a)", "(a)\"()"}) {
         SCOPED_TRACE(text);
         MemoryRun run;
         LineText line(text);

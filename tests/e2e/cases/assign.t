@@ -11,31 +11,61 @@ s$:=t$
 вывод(s$)
 >>>
 ab
-### a name with two $: storing drops one $ as finding does, so s$$ is another variable than s$
-s$:="p"
-s$$:="q"
-вывод(s$,s$$)
-запрос(t$$)
-вывод(t$$)
-[a$$(1..3)]
-a$$(2):="x"
-вывод(a$$(2))
-<<<
-typed
->>>
-pq
-typed
-x
-###
+### a name with two $: the target drops one $ and the lookup one more, so s$$ stores into s$; only a miss creates a variable, stored as s$
+s$:="a"
 s$$:="q"
 вывод(s$)
->>> error
-Ошибка в строке 2: Не найдена символьная переменная s$
+[t$(2..5)]
+t$$(2):="+"
+вывод(t$(2))
+p$:="p"
+запрос(p$$)
+вывод(p$)
+[u$(1..2)]
+запрос(u$$(2))
+вывод(u$(2))
+<<<
+typed
+more
+>>>
+q
++
+typed
+more
 ###
-[s$(1..3)]
-s$$(2):="x"
+s$$:="q"
+вывод(s$$)
+запрос(r$$)
+вывод(r$$)
+вывод(s$)
+<<<
+read
 >>> error
-Ошибка в строке 2: Не определен строковой массив s$
+q
+read
+Ошибка в строке 5: Не найдена символьная переменная s$
+### the same: a string array declared with two $ is stored with one and cannot be stored into
+[abcd$$(0..1)]
+abcd$$(0):="c"
+>>> error
+Ошибка в строке 2: Не определен строковой массив abcd$
+###
+[v$$(1..2)]
+запрос(v$$(1))
+<<<
+x
+>>> error
+Ошибка в строке 2: Не определен строковой массив v$
+### the same: a store found under one $ less creates no long name, which reading then misses
+abcde$:="="
+abcde$$:="c"
+вывод(abcde$$)
+>>> error
+Ошибка в строке 3: Не найдена символьная переменная abcde$$
+###
+abcde$$:="c"
+>>> error
+Ошибка в строке 1: Слишком длинное имя abcde$$
 ### upper and lower case names differ
 a:=1
 A:=2

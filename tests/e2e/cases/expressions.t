@@ -279,48 +279,72 @@ j:=2
 1
 1
 11
-### enclosing parentheses around an odd number of quotes: the text inside is searched afresh, outside quotes
-s$:=("("=")
-вывод(s$)
+### enclosing parentheses around an odd number of quotes: the quote flag goes on over the text inside them as the last pass left it
 s$:=("("+")
 вывод(s$)
-s$:=("+("")
-вывод(s$)
 >>>
-("=
-(
-+("
-### the same: the whole text inside is one numeric name
+("+
+###
+s$:=("("=")
+>>> error
+Ошибка в строке 1: Плохой оператор
+###
+s$:=("+("")
+>>> error
+Ошибка в строке 1: Плохой оператор
+###
+s$:=("+()
+>>> error
+Ошибка в строке 1: Плохой оператор
+### the same: a comparison whose working copy, searched by itself, has no operator is numeric
 x:=(a$="()
 >>> error
-Ошибка в строке 1: Не найдена переменная a$="(
-###
-вывод((a$="())
->>> error
-Ошибка в строке 1: Не найдена переменная a$="(
+Ошибка в строке 1: Не найдена переменная a$
 ###
 если (a$="() то
 кесли
 >>> error
-Ошибка в строке 1: Не найдена переменная a$="(
-### the same: a string expression split at its "+"
+Ошибка в строке 1: Не найдена переменная a$
+###
+x:=(b"("="$)
+>>> error
+Ошибка в строке 1: Несоответствие типов
+### the same: an output item and a string expression searched again by themselves
+вывод((a$="())
+>>> error
+Ошибка в строке 1: Несоответствие типов
+###
 a$:="q"
 s$:=(a$+"()
 >>> error
-Ошибка в строке 2: Пропущена кавычка
+Ошибка в строке 2: Не найдена символьная переменная a$+"(
 ###
-s$:=("+()
+w$:="a"
+вывод(длина((w$*"(()))
 >>> error
-Ошибка в строке 1: Пропущена кавычка
+Ошибка в строке 2: Плохой оператор
+###
+wq$:=(("(")+"("")
+вывод(wq$)
+>>> error
+Ошибка в строке 1: Несоответствие типов
 ### the same: an operator or a parenthesis outside quotes
 x:=( и)"()
 >>> error
-Ошибка в строке 1: Синтаксическая ошибка
+Ошибка в строке 1: Пропущена открывающая скобка
+###
+w1:=("a"<"(()
+>>> error
+Ошибка в строке 1: Пропущена кавычка
 ###
 x:=("a"<"()
 >>> error
-Ошибка в строке 1: Синтаксическая ошибка
+Ошибка в строке 1: Пропущена кавычка
 ###
 x:=(1=)"()
 >>> error
 Ошибка в строке 1: Пропущена открывающая скобка
+### the same: the classification removes one more pair, and the operands are cut from what it leaves
+x:=(("+(())
+>>> error
+Ошибка в строке 1: Пропущена кавычка
