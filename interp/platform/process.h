@@ -23,6 +23,7 @@ enum class PlatformFailure {
     ConsoleWrite,
     ConsoleRead,
     ProgramFileRead,
+    ProgramFileTooLarge,
 };
 
 inline constexpr std::string_view kPlatformFailureTexts[] = {
@@ -31,8 +32,9 @@ inline constexpr std::string_view kPlatformFailureTexts[] = {
     "ошибка вывода на консоль"_cp866,
     "ошибка чтения с консоли"_cp866,
     "ошибка чтения файла программы"_cp866,
+    "файл программы больше 256 МБ"_cp866,
 };
-static_assert(std::size(kPlatformFailureTexts) == static_cast<std::size_t>(PlatformFailure::ProgramFileRead) + 1);
+static_assert(std::size(kPlatformFailureTexts) == static_cast<std::size_t>(PlatformFailure::ProgramFileTooLarge) + 1);
 
 constexpr std::string_view platformFailureText(PlatformFailure f) {
     return kPlatformFailureTexts[static_cast<int>(f)];

@@ -2,8 +2,15 @@
 // lines, deep nesting, endless declarations, floods of standard input,
 // special files, a reader that goes away, an interrupt. Each case has one
 // exact outcome, worked out from the rules of the language and of kel.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
+#include <cstdint>
+#include <filesystem>
 #include <random>
 
 #include "child.h"
@@ -315,6 +322,66 @@ TEST(ProgramFile, AReadErrorAfterTheOpenIsAPlatformFailure) {
         ASSERT_FALSE(r.err.empty());
         EXPECT_EQ(r.err.rfind("kel: ", 0), 0u) << r.err;
         EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line on standard error: " << r.err;
+    }
+}
+
+// A writer process that feeds `line` into the FIFO at `path` until its
+// reader goes away, as `yes` does into a pipe.
+pid_t startEndlessWriter(const std::string& path, const std::string& line) {
+    const std::string block = repeat(line, 65536 / line.size());
+    pid_t pid = fork();
+    if (pid == 0) {
+        signal(SIGPIPE, SIG_DFL);
+        int fd = open(path.c_str(), O_WRONLY);
+        while (fd >= 0 && write(fd, block.data(), block.size()) > 0) {
+        }
+        _exit(0);
+    }
+    return pid;
+}
+
+TEST(ProgramFile, MoreThanTheBoundIsAPlatformFailure) {
+    constexpr long kBoundKiB = 256 * 1024;
+    // A sparse file one byte over the bound is refused by its size, before
+    // anything is read.
+    const std::string sparse = writeTempFile("over-the-bound.kel", "");
+    std::filesystem::resize_file(sparse, std::uintmax_t{kBoundKiB} * 1024 + 1);
+    const std::string fifo = writeTempFile("endless.fifo", "");
+    unlink(fifo.c_str());
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        bool pipe;           // standard input is the FIFO, fed without end
+        long peakKiBBelow;   // the child's peak resident memory
+    } cases[] = {
+        {"a sparse file", {sparse}, false, 16 * 1024},
+        // Read to one byte over the bound, in a buffer that doubles.
+        {"/dev/zero", {"/dev/zero"}, false, 2 * kBoundKiB},
+        {"a pipe without end", {"/dev/stdin"}, true, 2 * kBoundKiB},
+    };
+    for (const Case& c : cases) {
+        // The Windows edition has neither the devices nor the FIFO.
+        if (throughRunner() && std::string(c.name) != "a sparse file") continue;
+        for (const std::string& binary : {kKel, kKelHalt}) {
+            SCOPED_TRACE(std::string(c.name) + " " + binary);
+            ChildOptions options;
+            pid_t writer = -1;
+            if (c.pipe) {
+                writer = startEndlessWriter(fifo, "x:=1\n");
+                ASSERT_GT(writer, 0);
+                options.inputPath = fifo;
+            }
+            ChildResult r = runChild(binary, c.args, options);
+            if (writer > 0) waitpid(writer, nullptr, 0);
+            EXPECT_FALSE(r.timedOut);
+            EXPECT_EQ(r.status, 2);
+            EXPECT_EQ(r.out, "---------\n");
+            EXPECT_EQ(r.err, "kel: файл программы больше 256 МБ\n");
+            // AddressSanitizer's quarantine keeps the buffers given back on
+            // the way, and its shadow adds an eighth.
+            EXPECT_LT(r.maxRssKb, underAddressSanitizer() ? c.peakKiBBelow * 3 / 2 : c.peakKiBBelow);
+        }
     }
 }
 

@@ -26,6 +26,7 @@ void offerProgramFile(const char* name, const char* data, std::size_t size) {
 
 bool readProgramFile(const char* path, ProgramBytes& bytes) {
     if (offeredName == nullptr || std::strcmp(path, offeredName) != 0) return false;
+    if (offeredSize > kProgramFileMax) failPlatform(PlatformFailure::ProgramFileTooLarge, 0);
     char* data = static_cast<char*>(std::malloc(offeredSize + 1));
     if (data == nullptr) failOutOfMemory();
     if (offeredSize > 0) std::memcpy(data, offeredData, offeredSize);

@@ -2,6 +2,7 @@
 #include "platform/program_file.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -24,6 +25,9 @@ bool readProgramFile(const char* path, ProgramBytes& bytes) {
     if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
         close(fd);
         return false;
+    }
+    if (S_ISREG(info.st_mode) && static_cast<std::uintmax_t>(info.st_size) > kProgramFileMax) {
+        failPlatform(PlatformFailure::ProgramFileTooLarge, 0);
     }
     std::size_t capacity = S_ISREG(info.st_mode) && info.st_size > 0
                                ? static_cast<std::size_t>(info.st_size) + 1

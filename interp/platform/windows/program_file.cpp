@@ -41,10 +41,11 @@ bool readProgramFile(const char* path, ProgramBytes& bytes) {
     std::free(name);
     if (file == INVALID_HANDLE_VALUE) return false;
     LARGE_INTEGER fileSize{};
-    std::size_t capacity = GetFileType(file) == FILE_TYPE_DISK && GetFileSizeEx(file, &fileSize) != 0 &&
-                                   fileSize.QuadPart > 0
-                               ? static_cast<std::size_t>(fileSize.QuadPart) + 1
-                               : 4096;
+    const bool sized = GetFileType(file) == FILE_TYPE_DISK && GetFileSizeEx(file, &fileSize) != 0;
+    if (sized && static_cast<unsigned long long>(fileSize.QuadPart) > kProgramFileMax) {
+        failPlatform(PlatformFailure::ProgramFileTooLarge, 0);
+    }
+    std::size_t capacity = sized && fileSize.QuadPart > 0 ? static_cast<std::size_t>(fileSize.QuadPart) + 1 : 4096;
     bytes = ProgramBytes{};
     for (;;) {
         std::size_t room = programBytesRoom(bytes, capacity);
