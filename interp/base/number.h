@@ -58,18 +58,47 @@ inline constexpr std::uint64_t kDroppedMask = (std::uint64_t{1} << 13) - 1;
 inline constexpr std::uint64_t kSmallestBits = std::uint64_t(1023 + kNumberMinExponent) << 52;
 inline constexpr std::uint64_t kLargestBits =
     (std::uint64_t(1023 + kNumberMaxExponent) << 52) | (((std::uint64_t{1} << 52) - 1) & ~kDroppedMask);
-// 0 is a Number; -0 is not one as it stands (the rounding makes it 0).
+// One range test decides the common case: with the sign dropped and the
+// value turned right by the 13 dropped bits and the sign's place, a Number
+// other than 0 is its magnitude's 40 bits and exponent, between those of
+// the smallest and the largest, and any dropped bit set puts it above them
+// all. 0 is a Number, asked only after that; -0 is not one as it stands
+// (the rounding makes it 0).
+inline constexpr std::uint64_t kSmallestTurned = kSmallestBits >> 13;
+inline constexpr std::uint64_t kLargestTurned = kLargestBits >> 13;
 inline bool isNumber(double p) {
     const std::uint64_t bits = bitsOfDouble(p);
-    const std::uint64_t magnitude = bits << 1 >> 1;
-    return (magnitude & kDroppedMask) == 0 &&
-           (magnitude - kSmallestBits <= kLargestBits - kSmallestBits || bits == 0);
+    const std::uint64_t turned = std::rotr(bits << 1, 14);
+    if (turned - kSmallestTurned <= kLargestTurned - kSmallestTurned) [[likely]] return true;
+    return bits == 0;
 }
 Number roundSum(Number a, Number b, double sum);
 Number roundProduct(Number a, Number b, double product);
 Number roundQuotient(Number a, Number b, double quotient);
 inline constexpr std::uint64_t kInfinityBits = std::uint64_t{0x7ff} << 52;
 }  // namespace numberRounding
+
+// The short way of + - * /: the result, when the nearest double to the exact
+// one is a Number as it stands (the exact result rounds to it); false, with
+// nothing written, otherwise, and the operator below rounds. A quotient by 0
+// is no Number, so the short way never decides one.
+enum class Arithmetic : std::uint8_t { Sum, Difference, Product, Quotient };
+template <Arithmetic op>
+[[gnu::always_inline]] inline bool resultAsItStands(Number a, Number b, Number& out) {
+    double nearest;
+    if constexpr (op == Arithmetic::Sum) {
+        nearest = a.value + b.value;
+    } else if constexpr (op == Arithmetic::Difference) {
+        nearest = a.value - b.value;
+    } else if constexpr (op == Arithmetic::Product) {
+        nearest = a.value * b.value;
+    } else {
+        nearest = a.value / b.value;
+    }
+    if (!numberRounding::isNumber(nearest)) return false;
+    out = Number(nearest);
+    return true;
+}
 
 // A Number as it stands is no overflow; asking that first lets the test the
 // operators' shortcut has just made decide.
@@ -79,21 +108,21 @@ inline bool isOverflow(Number x) {
 }
 
 inline Number operator+(Number a, Number b) {
-    double sum = a.value + b.value;
-    if (numberRounding::isNumber(sum)) [[likely]] return Number(sum);
-    return numberRounding::roundSum(a, b, sum);
+    Number sum;
+    if (resultAsItStands<Arithmetic::Sum>(a, b, sum)) [[likely]] return sum;
+    return numberRounding::roundSum(a, b, a.value + b.value);
 }
 inline Number operator-(Number a, Number b) { return a + Number(-b.value); }
 inline Number operator*(Number a, Number b) {
-    double product = a.value * b.value;
-    if (numberRounding::isNumber(product)) [[likely]] return Number(product);
-    return numberRounding::roundProduct(a, b, product);
+    Number product;
+    if (resultAsItStands<Arithmetic::Product>(a, b, product)) [[likely]] return product;
+    return numberRounding::roundProduct(a, b, a.value * b.value);
 }
 // b is not 0: callers report division by zero.
 inline Number operator/(Number a, Number b) {
-    double quotient = a.value / b.value;
-    if (numberRounding::isNumber(quotient)) [[likely]] return Number(quotient);
-    return numberRounding::roundQuotient(a, b, quotient);
+    Number quotient;
+    if (resultAsItStands<Arithmetic::Quotient>(a, b, quotient)) [[likely]] return quotient;
+    return numberRounding::roundQuotient(a, b, a.value / b.value);
 }
 
 // Standard functions, computed in higher precision and rounded once.

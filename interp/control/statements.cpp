@@ -134,11 +134,8 @@ Number loopIncrement(Interp& in, CountedLoopForm& form) {
     } else {
         Number current = evalNumber(in, *form.variable);
         if (in.errorRaised) return;
-        Number advanced = current + increment;
-        if (isOverflow(advanced)) {
-            reportError(in, Message::Overflow);
-            return;
-        }
+        Number advanced = advanceWhole(in, current, increment);
+        if (in.errorRaised) return;
         std::int32_t index = classify(in, form.target);
         if (in.errorRaised) return;
         storeNumber(in, form.target.kind, form.store, index, advanced);
@@ -183,11 +180,8 @@ Number loopIncrement(Interp& in, CountedLoopForm& form) {
 [[gnu::noinline]] void advanceInPlace(Interp& in, CountedLoopForm& form) {
     Number increment = loopIncrement(in, form);
     if (in.errorRaised) return;
-    Number advanced = form.variable->var->value + increment;
-    if (isOverflow(advanced)) {
-        reportError(in, Message::Overflow);
-        return;
-    }
+    Number advanced = advanceWhole(in, form.variable->var->value, increment);
+    if (in.errorRaised) return;
     storeNumber(in, ExprKind::NumericValue, form.store, 0, advanced);
     testComputedLimit(in, form, advanced, increment);
 }

@@ -60,9 +60,6 @@ enum class LoopShape : std::uint8_t { Counted, Plain, MissingFrom };
 LoopShape loopShape(std::string_view rest);
 CountedLoopForm* buildCountedLoop(FormBuilder& b, std::string_view rest);
 
-// A condition holds when it is not 0.
-inline bool isTrue(Number condition) { return condition != Number(0); }
-
 // A loop run again by its "кцикл" ends at that "кцикл": its skip is the
 // line its frame ended on, whatever the header's line kept.
 inline void leaveLoop(Interp& in) {
@@ -72,7 +69,16 @@ inline void leaveLoop(Interp& in) {
 
 inline constexpr Number kUnitIncrement{1.0};  // the increment of a loop without "шаг"
 
-// Whether the loop has run past its limit, for an increment of this sign.
+// A counted loop's advance, its variable's value plus the increment: the
+// short way where the sum is a Number as it stands (false otherwise), and
+// the whole way, which reports an overflow.
+[[gnu::always_inline]] inline bool advanceQuick(Number value, Number increment, Number& advanced) {
+    return resultAsItStands<Arithmetic::Sum>(value, increment, advanced);
+}
+inline Number advanceWhole(Interp& in, Number value, Number increment) { return checked(in, value + increment); }
+
+// The loop's end test: whether it has run past its limit, for an increment
+// of this sign.
 inline bool pastLimit(Number value, Number limit, Number increment) {
     return increment.value > 0.0 ? value.value > limit.value : value.value < limit.value;
 }
@@ -99,32 +105,29 @@ void testComputedLimit(Interp& in, CountedLoopForm& form, Number advanced, Numbe
         reenterWhole(in, form);
         return;
     }
+    Number advanced;
     if (form.increment == nullptr && form.limit->direct != nullptr) [[likely]] {
-        const double advanced = form.variable->var->value.value + kUnitIncrement.value;
-        if (numberRounding::isNumber(advanced)) [[likely]] {
-            form.variable->var->value = Number(advanced);
-            if (advanced > form.limit->direct->value) leaveLoop(in);
+        if (advanceQuick(form.variable->var->value, kUnitIncrement, advanced)) [[likely]] {
+            form.variable->var->value = advanced;
+            if (pastLimit(advanced, *form.limit->direct, kUnitIncrement)) leaveLoop(in);
             return;
         }
     }
     const Number* increment = form.increment == nullptr ? &kUnitIncrement : form.increment->direct;
-    if (increment != nullptr) [[likely]] {
-        const double advanced = form.variable->var->value.value + increment->value;
-        if (numberRounding::isNumber(advanced)) [[likely]] {
-            form.variable->var->value = Number(advanced);
-            const Number* limit = form.limit->direct;
-            if (limit == nullptr) {
-                Number computed;
-                if (quickNumber(*form.limit, computed)) {
-                    if (pastLimit(Number(advanced), computed, *increment)) leaveLoop(in);
-                    return;
-                }
-                testComputedLimit(in, form, Number(advanced), *increment);
+    if (increment != nullptr && advanceQuick(form.variable->var->value, *increment, advanced)) [[likely]] {
+        form.variable->var->value = advanced;
+        const Number* limit = form.limit->direct;
+        if (limit == nullptr) {
+            Number computed;
+            if (quickNumber(*form.limit, computed)) {
+                if (pastLimit(advanced, computed, *increment)) leaveLoop(in);
                 return;
             }
-            if (pastLimit(Number(advanced), *limit, *increment)) leaveLoop(in);
+            testComputedLimit(in, form, advanced, *increment);
             return;
         }
+        if (pastLimit(advanced, *limit, *increment)) leaveLoop(in);
+        return;
     }
     advanceInPlace(in, form);
 }

@@ -176,7 +176,7 @@ const double* makeNumber(CodeMaker& m, const NumForm& form) {
         case NumKind::Sum: return makeOperator(m, form, StepKind::Add);
         case NumKind::Difference: return makeOperator(m, form, StepKind::Subtract);
         case NumKind::Product: return makeOperator(m, form, StepKind::Multiply);
-        case NumKind::Arithmetic:
+        case NumKind::QuotientOrPower:
             if (form.op != Operator::Divide) break;
             return makeOperator(m, form, StepKind::Divide);
         case NumKind::Comparison: {
@@ -379,20 +379,36 @@ Made makeCode(Interp& in, const ControlFrame& frame, LoopCodeState& state) {
     return Made::Yes;
 }
 
-// A value computed by a step, kept where it is a Number as it stands.
-[[gnu::always_inline]] inline bool keep(double* result, double nearest) {
-    if (!numberRounding::isNumber(nearest)) return false;
-    *result = nearest;
+// The result of + - * / of a step's operands, kept where it is a Number as
+// it stands.
+template <Arithmetic op>
+[[gnu::always_inline]] inline bool keep(const CodeStep* step) {
+    Number result;
+    if (!resultAsItStands<op>(Number(*step->a), Number(*step->b), result)) return false;
+    *step->result = result.value;
     return true;
 }
 
-inline double truth(bool holds) { return holds ? 1.0 : 0.0; }
+// The loop's variable (result) advanced by the increment (a), where the
+// advance is a Number as it stands.
+[[gnu::always_inline]] inline bool keepAdvance(const CodeStep* step) {
+    Number advanced;
+    if (!advanceQuick(Number(*step->result), Number(*step->a), advanced)) return false;
+    *step->result = advanced.value;
+    return true;
+}
+
+inline double truth(bool holds) { return truthValue(holds).value; }
+inline double compared(Operator op, const CodeStep* step) {
+    return truth(compareValues(op, Number(*step->a), Number(*step->b)));
+}
+inline double logical(bool conjunction, const CodeStep* step) {
+    return truth(logicalHolds(conjunction, Number(*step->a), Number(*step->b)));
+}
 
 // The element of a kept array at an index, when the array holds it.
 [[gnu::always_inline]] inline Number* elementOf(NumArray& array, double index) {
-    const std::int32_t element = truncateNumber(Number(index));
-    if (!holdsIndex(array, element)) return nullptr;
-    return &array.elements[element - array.low];
+    return heldElement(array, truncateNumber(Number(index)));
 }
 
 // The steps run one after another, each jumping straight to the next one's
@@ -432,40 +448,40 @@ dispatch:
 line:
     KEL_NEXT_STEP();
 add:
-    if (!keep(step->result, *step->a + *step->b)) goto wholeWay;
+    if (!keep<Arithmetic::Sum>(step)) goto wholeWay;
     KEL_NEXT_STEP();
 subtract:
-    if (!keep(step->result, *step->a - *step->b)) goto wholeWay;
+    if (!keep<Arithmetic::Difference>(step)) goto wholeWay;
     KEL_NEXT_STEP();
 multiply:
-    if (!keep(step->result, *step->a * *step->b)) goto wholeWay;
+    if (!keep<Arithmetic::Product>(step)) goto wholeWay;
     KEL_NEXT_STEP();
 divide:
-    if (*step->b == 0.0 || !keep(step->result, *step->a / *step->b)) goto wholeWay;
+    if (!keep<Arithmetic::Quotient>(step)) goto wholeWay;
     KEL_NEXT_STEP();
 equal:
-    *step->result = truth(*step->a == *step->b);
+    *step->result = compared(Operator::Equal, step);
     KEL_NEXT_STEP();
 less:
-    *step->result = truth(*step->a < *step->b);
+    *step->result = compared(Operator::Less, step);
     KEL_NEXT_STEP();
 greater:
-    *step->result = truth(*step->a > *step->b);
+    *step->result = compared(Operator::Greater, step);
     KEL_NEXT_STEP();
 lessEqual:
-    *step->result = truth(*step->a <= *step->b);
+    *step->result = compared(Operator::LessEqual, step);
     KEL_NEXT_STEP();
 greaterEqual:
-    *step->result = truth(*step->a >= *step->b);
+    *step->result = compared(Operator::GreaterEqual, step);
     KEL_NEXT_STEP();
 notEqual:
-    *step->result = truth(*step->a != *step->b);
+    *step->result = compared(Operator::NotEqual, step);
     KEL_NEXT_STEP();
 conjunction:
-    *step->result = truth(*step->a != 0.0 && *step->b != 0.0);
+    *step->result = logical(true, step);
     KEL_NEXT_STEP();
 disjunction:
-    *step->result = truth(*step->a != 0.0 || *step->b != 0.0);
+    *step->result = logical(false, step);
     KEL_NEXT_STEP();
 negate:
     *step->result = (-Number(*step->a)).value;
@@ -521,14 +537,14 @@ endLoop:
     if (in.errorRaised || in.controlTop != &frame) return;
     goto again;
 advanceStep:
-    if (!keep(step->result, *step->result + *step->a)) goto wholeWay;
+    if (!keepAdvance(step)) goto wholeWay;
     ++in.codePasses;
     advance = step;
     KEL_NEXT_STEP();
 next:
     // Its own end test, not a jump to the one below: the commonest loops
     // take 1.4 % fewer instructions so.
-    if (!keep(step->result, *step->result + *step->a)) goto wholeWay;
+    if (!keepAdvance(step)) goto wholeWay;
     ++in.codePasses;
     if (pastLimit(Number(*step->result), Number(*step->b), Number(*step->a))) {
         leaveLoop(in);

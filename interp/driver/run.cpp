@@ -429,8 +429,8 @@ void runLine(Interp& in, LineForm& form, bool reentry);
     if (array != nullptr && form.where.declarations == in.arrayDeclarations &&
         quickNumber(*form.store.index, index) && quickValue(in, *form.number, value)) [[likely]] {
         const std::int32_t element = truncateNumber(index);
-        if (holdsIndex(*array, element)) [[likely]] {
-            array->elements[element - array->low] = value;
+        if (Number* held = heldElement(*array, element)) [[likely]] {
+            *held = value;
             return;
         }
     }

@@ -108,7 +108,7 @@ enum class NumKind : std::uint8_t {
     Difference,
     Product,
     Comparison,        // op tells which
-    Arithmetic,        // "/" and "^"
+    QuotientOrPower,   // "/" and "^"
     StringComparison,  // a comparison (or another operator, which reports) of two string forms
     Logical,           // "и" / "или"; without operands a syntax error
 };
@@ -145,6 +145,31 @@ struct NumForm {
     };
 };
 
+// The rules of the comparisons and of "и"/"или", for every way of running
+// them. Numbers compare by value; strings by compareBytes, against 0.
+template <typename T>
+constexpr bool compareValues(Operator op, const T& l, const T& r) {
+    switch (op) {
+        case Operator::Equal: return l == r;
+        case Operator::Less: return l < r;
+        case Operator::Greater: return l > r;
+        case Operator::LessEqual: return l <= r;
+        case Operator::GreaterEqual: return l >= r;
+        case Operator::NotEqual: return l != r;
+        default: return false;
+    }
+}
+// A number as a condition or an operand of "и"/"или": true when not 0.
+inline bool isTrue(Number condition) { return condition != Number(0); }
+inline bool logicalHolds(bool conjunction, Number l, Number r) {
+    return conjunction ? isTrue(l) && isTrue(r) : isTrue(l) || isTrue(r);
+}
+// The value of a comparison or a logical operator: 1 or 0.
+inline Number truthValue(bool holds) { return Number(holds ? 1.0 : 0.0); }
+
+// A result that left the range of Number is reported as an overflow.
+Number checked(Interp& in, Number result);
+
 // The value of an index, cut to a whole number (0 after a report).
 inline std::int32_t indexValue(Interp& in, NumForm& form);
 
@@ -174,10 +199,8 @@ inline bool readsInPlace(const NumForm& form) {
     const Number* l = form.left->direct;
     const Number* r = form.right->direct;
     if (l == nullptr || r == nullptr || form.lead != nullptr) return false;
-    const double nearest = form.kind == NumKind::Sum ? l->value + r->value : l->value - r->value;
-    if (!numberRounding::isNumber(nearest)) return false;
-    out = Number(nearest);
-    return true;
+    return form.kind == NumKind::Sum ? resultAsItStands<Arithmetic::Sum>(*l, *r, out)
+                                     : resultAsItStands<Arithmetic::Difference>(*l, *r, out);
 }
 
 // Whether quickNumber gives a form's value once its records are found, and
@@ -195,8 +218,9 @@ bool quickValueServes(const NumForm& form);
     Number index;
     if (!quickNumber(*form.left, index)) return false;
     const std::int32_t element = truncateNumber(index);
-    if (!holdsIndex(*array, element)) return false;
-    out = array->elements[element - array->low];
+    const Number* held = heldElement(*array, element);
+    if (held == nullptr) return false;
+    out = *held;
     return true;
 }
 

@@ -18,12 +18,6 @@ Number (*computeFunction(const NumForm& form))(Interp&, NumForm&);
 
 constexpr double kRandomScale = 65536.0;
 
-// A result that left the range of Number is reported as an overflow.
-Number checked(Interp& in, Number result) {
-    if (isOverflow(result)) reportError(in, Message::Overflow);
-    return result;
-}
-
 bool isWhole(Number x) { return integerPart(x) == x; }
 
 bool isOddWhole(Number x) {
@@ -86,19 +80,6 @@ Number applyFunction(Interp& in, Function f, Number x) {
         }
     }
     return {};
-}
-
-template <typename T>
-bool compare(Operator op, const T& l, const T& r) {
-    switch (op) {
-        case Operator::Equal: return l == r;
-        case Operator::Less: return l < r;
-        case Operator::Greater: return l > r;
-        case Operator::LessEqual: return l <= r;
-        case Operator::GreaterEqual: return l >= r;
-        case Operator::NotEqual: return l != r;
-        default: return false;
-    }
 }
 
 // Byte order of code page 866 codes; a prefix is less than the longer text.
@@ -224,7 +205,7 @@ void buildOperator(FormBuilder& b, NumForm& form, std::string_view text, const E
         case Operator::Divide:
         case Operator::Power:
         case Operator::None:
-        case Operator::Logical: form.kind = NumKind::Arithmetic; break;
+        case Operator::Logical: form.kind = NumKind::QuotientOrPower; break;
         default: form.kind = NumKind::Comparison; break;
     }
     form.left = buildNumber(b, left);
@@ -245,43 +226,41 @@ void buildOperator(FormBuilder& b, NumForm& form, std::string_view text, const E
 }
 
 // + - * as kinds of their own. The common case, operands read without a call
-// (quickValue: in place, or elements) whose nearest double is a Number, is a
-// leaf that calls nothing, so it needs no frame; the rest is the whole way,
-// a call of its own.
-struct SumOp {
-    static double nearest(Number l, Number r) { return l.value + r.value; }
-    static Number exact(Number l, Number r) { return l + r; }
-};
-struct DifferenceOp {
-    static double nearest(Number l, Number r) { return l.value - r.value; }
-    static Number exact(Number l, Number r) { return l - r; }
-};
-struct ProductOp {
-    static double nearest(Number l, Number r) { return l.value * r.value; }
-    static Number exact(Number l, Number r) { return l * r; }
-};
+// (quickValue: in place, or elements) whose result is a Number as it stands
+// (resultAsItStands), is a leaf that calls nothing, so it needs no frame; the
+// rest is the whole way, a call of its own.
+template <Arithmetic op>
+Number exactResult(Number l, Number r) {
+    if constexpr (op == Arithmetic::Sum) {
+        return l + r;
+    } else if constexpr (op == Arithmetic::Difference) {
+        return l - r;
+    } else {
+        return l * r;
+    }
+}
 
-template <typename Op>
+template <Arithmetic op>
 [[gnu::noinline]] Number evalArithmeticWhole(Interp& in, NumForm& form) {
     Number l, r;
     if (!operands(in, form, l, r)) return {};
-    return checked(in, Op::exact(l, r));
+    return checked(in, exactResult<op>(l, r));
 }
 
-template <typename Op>
+template <Arithmetic op>
 [[gnu::noinline]] Number evalArithmeticQuick(Interp& in, NumForm& form) {
-    Number l, r;
-    if (form.lead == nullptr && quickValue(in, *form.left, l) && quickValue(in, *form.right, r)) [[likely]] {
-        const double nearest = Op::nearest(l, r);
-        if (numberRounding::isNumber(nearest)) [[likely]] return Number(nearest);
+    Number l, r, result;
+    if (form.lead == nullptr && quickValue(in, *form.left, l) && quickValue(in, *form.right, r) &&
+        resultAsItStands<op>(l, r, result)) [[likely]] {
+        return result;
     }
-    return evalArithmeticWhole<Op>(in, form);
+    return evalArithmeticWhole<op>(in, form);
 }
 
 [[gnu::noinline]] Number evalComparison(Interp& in, NumForm& form) {
     Number l, r;
     if (!operands(in, form, l, r)) return {};
-    return Number(compare(form.op, l, r) ? 1.0 : 0.0);
+    return truthValue(compareValues(form.op, l, r));
 }
 
 // The same for one comparison, chosen when the form is built.
@@ -289,14 +268,14 @@ template <Operator op>
 [[gnu::noinline]] Number evalComparisonWhole(Interp& in, NumForm& form) {
     Number l, r;
     if (!operands(in, form, l, r)) return {};
-    return Number(compare(op, l, r) ? 1.0 : 0.0);
+    return truthValue(compareValues(op, l, r));
 }
 
 template <Operator op>
 [[gnu::noinline]] Number evalComparisonQuick(Interp& in, NumForm& form) {
     Number l, r;
     if (form.lead == nullptr && quickValue(in, *form.left, l) && quickValue(in, *form.right, r)) [[likely]] {
-        return Number(compare(op, l, r) ? 1.0 : 0.0);
+        return truthValue(compareValues(op, l, r));
     }
     return evalComparisonWhole<op>(in, form);
 }
@@ -316,14 +295,13 @@ template <Operator op>
     }
 }
 
-// "/" of operands read without a call, a divisor not 0 and a quotient that
-// is a Number as it stands: a leaf, as + - * are.
+// "/" of operands read without a call and a quotient that is a Number as it
+// stands (never one by 0): a leaf, as + - * are.
 [[gnu::noinline]] Number evalQuotientQuick(Interp& in, NumForm& form) {
-    Number l, r;
+    Number l, r, quotient;
     if (form.op == Operator::Divide && form.lead == nullptr && quickValue(in, *form.left, l) &&
-        quickValue(in, *form.right, r) && r != Number(0)) [[likely]] {
-        const double quotient = l.value / r.value;
-        if (numberRounding::isNumber(quotient)) [[likely]] return Number(quotient);
+        quickValue(in, *form.right, r) && resultAsItStands<Arithmetic::Quotient>(l, r, quotient)) [[likely]] {
+        return quotient;
     }
     return evalQuotientOrPower(in, form);
 }
@@ -344,7 +322,7 @@ template <Operator op>
         reportError(in, Message::TypeMismatch);
         return {};
     }
-    return Number(compare(form.op, compareBytes(l.view(), r.view()), 0) ? 1.0 : 0.0);
+    return truthValue(compareValues(form.op, compareBytes(l.view(), r.view()), 0));
 }
 
 [[gnu::noinline]] Number evalLogical(Interp& in, NumForm& form) {
@@ -358,25 +336,19 @@ template <Operator op>
     }
     Number left, right;
     if (!evalChecked(in, *form.left, left) || !evalChecked(in, *form.right, right)) return {};
-    bool l = left != Number(0);
-    bool r = right != Number(0);
-    return Number((form.conjunction ? (l && r) : (l || r)) ? 1.0 : 0.0);
+    return truthValue(logicalHolds(form.conjunction, left, right));
 }
 
 // The element at an evaluated index: the array looked up (a kept one
 // again when an array has been declared since), the index checked.
-[[gnu::noinline]] Number elementAt(Interp& in, NumForm& form, Number argument) {
+[[gnu::noinline]] Number readElement(Interp& in, NumForm& form, Number argument) {
     const NumArray* array = keptArray(in, form.array, form.declarations, form.name);
     if (array == nullptr) {
         reportError(in, Message::ArrayNotFound, form.name);
         return {};
     }
-    std::int32_t index = truncateNumber(argument);
-    if (!holdsIndex(*array, index)) {
-        reportError(in, Message::IndexOutOfRange);
-        return {};
-    }
-    return array->elements[index - array->low];
+    const Number* element = checkedElement(in, *array, truncateNumber(argument));
+    return element != nullptr ? *element : Number{};
 }
 
 // An element read without a call while it can be (elementQuick); else its
@@ -387,11 +359,15 @@ template <Operator op>
     if (elementQuick(in, form, value)) [[likely]] return value;
     Number argument;
     if (!evalChecked(in, *form.left, argument)) return {};
-    return elementAt(in, form, argument);
+    return readElement(in, form, argument);
 }
 
 }  // namespace
 
+Number checked(Interp& in, Number result) {
+    if (isOverflow(result)) reportError(in, Message::Overflow);
+    return result;
+}
 
 void* findBuilt(FormBuilder& b, std::string_view text, bool string) {
     for (unsigned i = 0; i < b.builtCount; ++i) {
@@ -485,9 +461,9 @@ ComputeFunction comparisonFunction(Operator op, bool quick) {
     }
 }
 
-template <typename Op>
+template <Arithmetic op>
 constexpr ComputeFunction arithmeticOf(bool quick) {
-    return quick ? evalArithmeticQuick<Op> : evalArithmeticWhole<Op>;
+    return quick ? evalArithmeticQuick<op> : evalArithmeticWhole<op>;
 }
 
 // Whether an operator's operands are both read in place once found (written
@@ -524,11 +500,11 @@ ComputeFunction computeFunction(const NumForm& form) {
     switch (form.kind) {
         case NumKind::Constant: return evalConstant;
         case NumKind::Variable: return evalVariable;
-        case NumKind::Sum: return arithmeticOf<SumOp>(quickOperands(form));
-        case NumKind::Difference: return arithmeticOf<DifferenceOp>(quickOperands(form));
-        case NumKind::Product: return arithmeticOf<ProductOp>(quickOperands(form));
+        case NumKind::Sum: return arithmeticOf<Arithmetic::Sum>(quickOperands(form));
+        case NumKind::Difference: return arithmeticOf<Arithmetic::Difference>(quickOperands(form));
+        case NumKind::Product: return arithmeticOf<Arithmetic::Product>(quickOperands(form));
         case NumKind::Comparison: return comparisonFunction(form.op, quickOperands(form));
-        case NumKind::Arithmetic: return quickOperands(form) ? evalQuotientQuick : evalQuotientOrPower;
+        case NumKind::QuotientOrPower: return quickOperands(form) ? evalQuotientQuick : evalQuotientOrPower;
         case NumKind::Element: return evalElement;
         case NumKind::Report: return evalReport;
         case NumKind::Length: return evalLength;

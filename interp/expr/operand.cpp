@@ -213,11 +213,8 @@ std::string_view elementValue(Interp& in, StrItem& item, std::int32_t index) {
         reportError(in, Message::StringArrayNotFound, item.text);
         return {};
     }
-    if (!holdsIndex(*array, index)) {
-        reportError(in, Message::IndexOutOfRange);
-        return {};
-    }
-    return array->elements[index - array->low].view();
+    const StringValue* element = checkedElement(in, *array, index);
+    return element != nullptr ? element->view() : std::string_view{};
 }
 
 }  // namespace

@@ -7,19 +7,6 @@
 
 namespace kel {
 
-namespace {
-
-template <typename Array>
-bool indexInBounds(Interp& in, const Array& array, std::int32_t index) {
-    if (!holdsIndex(array, index)) {
-        reportError(in, Message::IndexOutOfRange);
-        return false;
-    }
-    return true;
-}
-
-}  // namespace
-
 void storeNumberWhole(Interp& in, ExprKind kind, StoreTarget& target, std::int32_t index, Number value) {
     switch (kind) {
         case ExprKind::NumericValue: {
@@ -38,9 +25,7 @@ void storeNumberWhole(Interp& in, ExprKind kind, StoreTarget& target, std::int32
                 reportError(in, Message::ArrayNotDeclared, target.name);
                 return;
             }
-            NumArray& array = *target.numArray;
-            if (!indexInBounds(in, array, index)) return;
-            array.elements[index - array.low] = value;
+            if (Number* element = checkedElement(in, *target.numArray, index)) *element = value;
             return;
         }
         case ExprKind::StringValue:
@@ -62,9 +47,7 @@ void storeString(Interp& in, ExprKind kind, StoreTarget& target, std::int32_t in
             reportError(in, Message::StringArrayNotDeclared, stored);
             return;
         }
-        StrArray& array = *target.strArray;
-        if (!indexInBounds(in, array, index)) return;
-        array.elements[index - array.low].assign(value);
+        if (StringValue* element = checkedElement(in, *target.strArray, index)) element->assign(value);
         return;
     }
     if (target.strVar == nullptr) {

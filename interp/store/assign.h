@@ -45,7 +45,7 @@ inline void storeNumber(Interp& in, ExprKind kind, StoreTarget& target, std::int
     }
     if (kind == ExprKind::NumericElement && target.numArray != nullptr &&
         target.declarations == in.arrayDeclarations && holdsIndex(*target.numArray, index)) {
-        target.numArray->elements[index - target.numArray->low] = value;
+        elementAt(*target.numArray, index) = value;
         return;
     }
     storeNumberWhole(in, kind, target, index, value);

@@ -8,6 +8,7 @@
 
 #include "base/interp.h"
 #include "base/messages.h"
+#include "base/report.h"
 
 namespace kel {
 
@@ -77,6 +78,26 @@ template <typename Array>
 template <typename Array>
 bool holdsIndex(const Array& array, std::int32_t index) {
     return index >= array.low && index <= array.high;
+}
+
+// The element at an index the array holds: the one place an index becomes
+// an element's address. heldElement: the same when the array holds the
+// index, else nullptr.
+template <typename Array>
+[[gnu::always_inline]] inline auto& elementAt(Array& array, std::int32_t index) {
+    return array.elements[index - array.low];
+}
+template <typename Array>
+[[gnu::always_inline]] inline auto* heldElement(Array& array, std::int32_t index) {
+    return holdsIndex(array, index) ? &elementAt(array, index) : nullptr;
+}
+// The same for an index evaluated the whole way: one the array does not
+// hold is reported.
+template <typename Array>
+auto* checkedElement(Interp& in, Array& array, std::int32_t index) {
+    auto* element = heldElement(array, index);
+    if (element == nullptr) reportError(in, Message::IndexOutOfRange);
+    return element;
 }
 
 // Whether a name fits the 5 characters a stored name holds ("$" not counted);
