@@ -6,10 +6,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <time.h>
 #include <unistd.h>
 
 #include "e2e/harness.h"
+#include "support/files.h"
 
 namespace kel::test {
 namespace {
@@ -67,6 +69,28 @@ public:
     bool waitFor(const std::string& text, double seconds = 30) {
         for (double waited = 0; waited < seconds; waited += 0.02) {
             if (screen().find(text) != std::string::npos) return true;
+            timespec pause{0, 20 * 1000 * 1000};
+            nanosleep(&pause, nullptr);
+        }
+        return false;
+    }
+
+    // Polls until the program the window runs (the child of the window's
+    // shell) sleeps in an interruptible wait, such as a read of the terminal.
+    bool waitUntilAsleep(double seconds = 30) {
+        const std::string shell = capture(prefix() + "display-message -p '#{pane_pid}' 2>/dev/null");
+        const long shellPid = std::strtol(shell.c_str(), nullptr, 10);
+        for (double waited = 0; waited < seconds; waited += 0.02) {
+            for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+                // The state and the parent follow the command name, which
+                // ends at the last ')'.
+                const std::string stat = readFile(entry.path() / "stat");
+                const std::size_t close = stat.rfind(')');
+                if (close == std::string::npos || close + 4 >= stat.size()) continue;
+                if (std::strtol(stat.c_str() + close + 4, nullptr, 10) == shellPid && stat[close + 2] == 'S') {
+                    return true;
+                }
+            }
             timespec pause{0, 20 * 1000 * 1000};
             nanosleep(&pause, nullptr);
         }
@@ -147,11 +171,10 @@ TEST_F(InTerminal, CtrlCWhileWaitingForInput) {
     std::string path = writeTempFile("wait.kel", toCp866("запрос(\"x=\",x)\nвывод(x)\n"));
     Terminal t(run(kKel, path));
     ASSERT_TRUE(t.waitFor("x=")) << t.screen();
-    // As a user would, a moment after the prompt showed: the run is then
-    // waiting in its read (the instant right after the prompt is a test of
-    // its own, Found.AnInterruptRightAfterThePromptEndsTheRun).
-    timespec moment{0, 200 * 1000 * 1000};
-    nanosleep(&moment, nullptr);
+    // Once the run waits in its read, as when a user presses the keys (the
+    // instant right after the prompt is a test of its own,
+    // Found.AnInterruptRightAfterThePromptEndsTheRun).
+    ASSERT_TRUE(t.waitUntilAsleep()) << t.screen();
     t.press("C-c");
     ASSERT_TRUE(t.waitFor("[status")) << t.screen();
     EXPECT_EQ(t.screen(), "---------\nx=^C\n[status 255]\n");
