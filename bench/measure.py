@@ -51,7 +51,7 @@ def reading_input(repeat):
 
 
 # The straight program: blocks of ten lines, assignments, an "если" block, a
-# substring and now and then an output, half of each block's lines with
+# substring and now and then an output, three lines of each block with
 # constants of their own (the others repeat from block to block, as in a
 # program written out by hand); the repeat count is the number of lines of
 # the kel program (the twins have about as many).
@@ -74,20 +74,20 @@ STRAIGHT_END = {
 
 def straight_block(ext, n):
     letters = "".join(chr(ord("a") + (n * k) % 26) for k in (3, 5, 7))
-    add, times, bound = (n * 7) % 997 + 1, n % 13 + 1, (n * 31) % 20000
+    add, times, bound = n + 1, n % 13 + 1, n * 3
     last = n % 50 == 49
     if ext == "kel":
         return [f"a:=a+{add}", f"b:=b+a*{times}", "c:=b-a", f"если c>{bound} то", "  d:=d+1", "кесли",
                 "b:=b-int(b/10007)*10007", "a:=a-int(a/9973)*9973", f's$:=подстр(s$+"{letters}",2,12)',
-                'вывод(a," ",b," ",c," ",d)' if last else f"c:=c+{n % 89}"]
+                'вывод(a," ",b," ",c," ",d)' if last else f"c:=c+{n}"]
     if ext == "py":
         return [f"    a = a + {add}", f"    b = b + a * {times}", "    c = b - a", f"    if c > {bound}:",
                 "        d = d + 1", "    b = b - int(b / 10007) * 10007", "    a = a - int(a / 9973) * 9973",
-                f'    s = (s + "{letters}")[1:13]', "    print(a, b, c, d)" if last else f"    c = c + {n % 89}"]
+                f'    s = (s + "{letters}")[1:13]', "    print(a, b, c, d)" if last else f"    c = c + {n}"]
     return [f"    a = a + {add}", f"    b = b + a * {times}", "    c = b - a", f"    if c > {bound} then",
             "        d = d + 1", "    end", "    b = b - math.floor(b / 10007) * 10007",
             "    a = a - math.floor(a / 9973) * 9973", f'    s = (s .. "{letters}"):sub(2, 13)',
-            '    io.write(a, " ", b, " ", c, " ", d, "\\n")' if last else f"    c = c + {n % 89}"]
+            '    io.write(a, " ", b, " ", c, " ", d, "\\n")' if last else f"    c = c + {n}"]
 
 
 def straight_program(ext, repeat):
@@ -475,6 +475,16 @@ def main():
         print(f"  kel/{titles[key]} at most {bound}: " + ("met" if not missed else
               f"not met on {len(missed)} of {len(ratios)}: " + ", ".join(missed)) +
               f" (worst {worst[0]} {worst[1]:.2f})")
+    # The distance: how many times faster kel must run each benchmark to
+    # meet every ratio goal there.
+    needed = []
+    for row in rows:
+        m = row["median"]
+        factor = max([m["kel"] / m[k] / bound for k, bound in GOALS.items() if k in keys and m.get(k)] or [0])
+        if factor > 1:
+            needed.append(f"{row['name']} {factor:.2f}")
+    if needed:
+        print("  kel must run this many times faster to meet them: " + ", ".join(needed))
     startup = hm["kel"]
     print(f"  start-up at most {STARTUP_GOAL_S * 1000:.1f} ms: {'met' if startup <= STARTUP_GOAL_S else 'not met'} "
           f"({startup * 1000:.2f} ms)")
