@@ -137,6 +137,13 @@ struct Interp {
     // too (driver/loop_code.h): tests and benchmarks see from it that a loop
     // ran as code.
     std::uint64_t codePasses = 0;
+
+    // Set only with hints on: a variable created by a store (its stored
+    // name, without the "$" of a string one), a line of input that is no
+    // number. Each is called where the event happens, which is rare: never
+    // once per line.
+    void (*onNewName)(Interp&, std::string_view name, bool string) = nullptr;
+    void (*onInputRetry)(Interp&, std::string_view typed) = nullptr;
 };
 
 }  // namespace kel

@@ -86,6 +86,20 @@ Encoding loadProgram(Interp& in, ProgramBytes& bytes) {
     return encoding;
 }
 
+std::vector<std::string> lineIndents(std::string_view text) {
+    if (const std::size_t stop = text.find(kCtrlZ); stop != std::string_view::npos) text = text.substr(0, stop);
+    if (isUtf8WithNonAscii(text) && startsWith(text, kByteOrderMark)) text.remove_prefix(3);
+    std::vector<std::string> indents;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const LineSpan span = lineAt(text, pos);
+        std::size_t end = pos;
+        while (end < span.end && end - pos < kLineMax && isBlankOrTab(text[end])) ++end;
+        indents.emplace_back(text.substr(pos, end - pos));
+        pos = span.next;
+    }
+    return indents;
+}
+
 std::string_view lineText(Interp& in, std::uint32_t n) {
     std::size_t at;
     LineStart& jumped = in.lineStarts[n % kLineStartSlots];

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/interp.h"
 #include "platform/console.h"
@@ -17,6 +19,11 @@ namespace kel {
 // (in place); the result tells which encoding the file had. The store keeps
 // the bytes (emptying `bytes`) until releaseProgram.
 Encoding loadProgram(Interp& in, ProgramBytes& bytes);
+
+// The blanks and tabs each line of the program bytes begins with, cut as
+// loadProgram cuts the lines (within their first 90 characters); for the
+// trace, which shows the program as it was written. Call before loadProgram.
+std::vector<std::string> lineIndents(std::string_view bytes);
 
 // The text of line n (1 <= n <= lineCount) where it stands in the store,
 // without a copy; the next line is then found in one step.

@@ -180,6 +180,7 @@ void inputStatement(Interp& in, InputForm& form) {
             for (;;) {
                 if (!readLine(in, line)) return;
                 if (parseNumber(line.view(), value)) break;
+                if (in.onInputRetry != nullptr) in.onInputRetry(in, line.view());
                 if (console.column != 1) consoleLineEnd(console);
                 consoleWrite(console, kRetryPrompt);
             }

@@ -5,6 +5,7 @@
 
 #include "base/messages.h"
 #include "driver/run.h"
+#include "driver/trace.h"
 #include "platform/diagnostics.h"
 #include "platform/process.h"
 
@@ -73,6 +74,9 @@ void readCommandLine(Session& session, int argc, char** argv) {
         runLimits.maxOutput = *options.maxOutput;
     }
     in.trace = options.trace;
+    TraceRange range{options.traceFirst, options.traceLast, UINT64_MAX};
+    if (options.traceLimit) range.limit = *options.traceLimit;
+    setTraceRange(range);
     in.hints = options.hints == HintMode::On || (options.hints == HintMode::Auto && errorStreamIsTerminal());
 }
 
@@ -83,6 +87,7 @@ Session& startSession(Edition edition) {
     installInterruptHandler();
     session.interp.console = &session.console;
     session.interp.edition = edition;
+    diagnosticName = edition == Edition::KelHalt ? kKelHaltName : kKelName;
     return session;
 }
 

@@ -13,16 +13,31 @@ constexpr std::string_view kNeedsValue = "после параметра нужн
 constexpr std::string_view kBadNumber = "плохое число у параметра: "_cp866;
 constexpr std::string_view kBadEncoding = "кодировка бывает utf8 или cp866: "_cp866;
 constexpr std::string_view kUnknown = "неизвестный параметр: "_cp866;
+constexpr std::string_view kBadLines = "номера строк пишут так: 12 или 10-20: "_cp866;
 
 struct ValueOption {
     std::string_view name;
-    enum Kind : std::uint8_t { Lines, Time, Output, Seed, Encoding } kind;
+    enum Kind : std::uint8_t { Lines, Time, Output, Seed, Encoding, TraceLines, TraceLimit } kind;
 };
 constexpr ValueOption kValueOptions[] = {
     {"--max-lines", ValueOption::Lines},   {"--time-limit", ValueOption::Time},
     {"--max-output", ValueOption::Output}, {"--seed", ValueOption::Seed},
-    {"--encoding", ValueOption::Encoding},
+    {"--encoding", ValueOption::Encoding}, {"--trace-lines", ValueOption::TraceLines},
+    {"--trace-limit", ValueOption::TraceLimit},
 };
+
+// "A" or "A-B", 1 <= A <= B.
+bool parseLineRange(std::string_view text, std::uint32_t& first, std::uint32_t& last) {
+    const std::size_t dash = text.find('-');
+    std::uint64_t a = 0, b = 0;
+    if (!parseCount(text.substr(0, dash), a)) return false;
+    b = a;
+    if (dash != std::string_view::npos && !parseCount(text.substr(dash + 1), b)) return false;
+    if (a == 0 || b < a || b > UINT32_MAX) return false;
+    first = static_cast<std::uint32_t>(a);
+    last = static_cast<std::uint32_t>(b);
+    return true;
+}
 
 bool setValue(ValueOption::Kind kind, std::string_view value, RunOptions& options, OptionError& error) {
     std::uint64_t number = 0;
@@ -42,11 +57,22 @@ bool setValue(ValueOption::Kind kind, std::string_view value, RunOptions& option
             }
             error = {kBadEncoding, value};
             return false;
+        case ValueOption::TraceLines:
+            if (!parseLineRange(value, options.traceFirst, options.traceLast)) {
+                error = {kBadLines, value};
+                return false;
+            }
+            options.trace = true;
+            return true;
         default:
             if (!parseCount(value, number)) break;
             if (kind == ValueOption::Lines) options.maxLines = number;
             if (kind == ValueOption::Output) options.maxOutput = number;
             if (kind == ValueOption::Seed) options.seed = number;
+            if (kind == ValueOption::TraceLimit) {
+                options.traceLimit = number;
+                options.trace = true;
+            }
             return true;
     }
     error = {kBadNumber, value};

@@ -18,7 +18,10 @@ struct RunOptions {
     std::optional<std::uint64_t> maxOutput;
     std::optional<std::uint64_t> seed;
     std::optional<Encoding> encoding;
-    bool trace = false;
+    bool trace = false;  // also set by --trace-lines and --trace-limit
+    std::uint32_t traceFirst = 1;
+    std::uint32_t traceLast = UINT32_MAX;
+    std::optional<std::uint64_t> traceLimit;
     HintMode hints = HintMode::Auto;
     bool help = false;
     bool version = false;

@@ -38,11 +38,19 @@ void beginRun(Interp& in) {
     consoleLineEnd(*in.console);
 }
 
+// An interrupt or a tick of the clock, answered; a tick also tells the
+// hints how long the run has written nothing.
+[[gnu::cold, gnu::noinline]] void answerInterrupt(Interp& in) {
+    const bool tick = (interruptFlag & kTickDue) != 0;
+    answerInterruptFlag(*in.console);
+    if (tick && in.hints) hintOnTick(in);
+}
+
 // Before each line: an interrupt is answered, and the line is taken from the
 // budget; false when that is spent.
 template <bool kBudget>
 inline bool beforeLine(Interp& in) {
-    if (interruptRequested()) answerInterruptFlag(*in.console);
+    if (interruptRequested()) answerInterrupt(in);
     if constexpr (kBudget) {
         if (*in.lineBudget == 0) {
             in.budgetExhausted = true;
@@ -123,11 +131,15 @@ void runLoaded(Interp& in) {
 
 void loadAndRun(Interp& in, ProgramBytes& bytes) {
     const FileReading reading = examineProgramFile(bytes.data, bytes.size);
+    if (in.trace) rememberIndents({bytes.data, bytes.size});
     Encoding encoding = loadProgram(in, bytes);
     // A file of ASCII only, or one read as Windows-1251, leaves the
     // console's encoding to the locale.
     if (reading.decidesEncoding) setProgramEncoding(*in.console, encoding);
-    if (in.hints) hintAfterLoad(in, reading);
+    if (in.hints) {
+        startHints(in);
+        hintAfterLoad(in, reading);
+    }
     runLoaded(in);
 }
 
@@ -480,7 +492,7 @@ void showArgument(const char* argument, StringValue& shown) {
 // program built on the core does (kel-halt ends the process there).
 void afterStop(Interp& in) {
     if (!in.errorRaised) return;
-    if (in.hints) hintAfterError(in, in.reported, in.reportedDetail.view());
+    if (in.hints) hintAfterError(in);
     if (in.onReport != nullptr) in.onReport(in);
 }
 

@@ -11,6 +11,7 @@
 namespace kel {
 
 RunLimits runLimits;
+std::string_view diagnosticName = "kel";
 volatile std::sig_atomic_t limitReached = 0;
 
 namespace {
@@ -22,9 +23,11 @@ Encoding diagnosticEncoding(const Console& console) {
 
 }  // namespace
 
-void writeDiagnostic(Console& console, std::string_view cp866) {
+bool diagnosticsInUtf8(const Console& console) { return diagnosticEncoding(console) == Encoding::Utf8; }
+
+void writeDiagnostic(Console& console, std::string_view cp866, std::string_view raw) {
     if (console.outFd >= 0) consoleFlush(console);
-    const bool utf8 = diagnosticEncoding(console) == Encoding::Utf8;
+    const bool utf8 = diagnosticsInUtf8(console);
     char chunk[512];
     std::size_t n = 0;
     auto put = [&](char c) {
@@ -39,6 +42,13 @@ void writeDiagnostic(Console& console, std::string_view cp866) {
         }
     };
     for (char c : cp866) put(c);
+    for (char c : raw) {
+        if (n + 2 > sizeof chunk) {
+            errorStreamWrite(chunk, n);
+            n = 0;
+        }
+        chunk[n++] = c;
+    }
     put('\n');
     errorStreamWrite(chunk, n);
 }
@@ -72,7 +82,8 @@ void writeLimitLine(Console& console, Limit limit) {
         }
     }
     char line[96];
-    int n = std::snprintf(line, sizeof line, "kel: %.*s%llu%s%.*s", static_cast<int>(what.size()), what.data(),
+    int n = std::snprintf(line, sizeof line, "%.*s: %.*s%llu%s%.*s", static_cast<int>(diagnosticName.size()),
+                          diagnosticName.data(), static_cast<int>(what.size()), what.data(),
                           static_cast<unsigned long long>(value), fraction, static_cast<int>(unit.size()), unit.data());
     writeDiagnostic(console, {line, static_cast<std::size_t>(n)});
 }

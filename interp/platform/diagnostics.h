@@ -43,8 +43,15 @@ extern volatile std::sig_atomic_t limitReached;
 void writeLimitLine(Console& console, Limit limit);
 int limitStatus(Limit limit);
 
-// Writes one line (code page 866, without its line end) on standard error.
-void writeDiagnostic(Console& console, std::string_view cp866);
+// The name the program's own lines on standard error begin with ("kel: ",
+// "kel-halt: "): set once at start-up.
+extern std::string_view diagnosticName;
+
+// Writes one line (code page 866, without its line end) on standard error;
+// `raw` follows it as it stands, in bytes already of the stream's encoding.
+void writeDiagnostic(Console& console, std::string_view cp866, std::string_view raw = {});
+// Whether the lines on standard error are written in UTF-8.
+bool diagnosticsInUtf8(const Console& console);
 
 // The platform's part.
 void errorStreamWrite(const char* data, std::size_t size);

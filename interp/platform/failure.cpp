@@ -3,6 +3,7 @@
 
 #include "platform/console.h"
 #include "platform/cp866.h"
+#include "platform/diagnostics.h"
 #include "platform/process.h"
 
 namespace kel {
@@ -20,7 +21,8 @@ std::size_t platformFailureLine(std::string_view what, int error, Encoding encod
             }
         }
     };
-    put("kel: ", false);
+    put(diagnosticName, false);
+    put(": ", false);
     put(what, true);
     if (error != 0) {
         put(": ", false);

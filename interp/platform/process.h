@@ -87,7 +87,7 @@ void installInterruptHandler();
 // standard error, status 2, nothing else written.
 [[noreturn]] void failPlatform(PlatformFailure failure, int error);
 
-// That line: "kel: ", what (code page 866, written in `encoding`), then ": "
+// That line: the program's name and ": " (diagnosticName), what (code page 866, written in `encoding`), then ": "
 // and the system's text of `error` unless it is 0, and a line end; at most
 // `capacity` bytes. Returns its length. Shared by all platforms.
 std::size_t platformFailureLine(std::string_view what, int error, Encoding encoding, char* line,

@@ -118,6 +118,7 @@ bool checkNameLength(Interp& in, std::string_view nameAsWritten) {
 }
 
 NumVar* createNumVar(Interp& in, std::string_view name) {
+    if (in.onNewName != nullptr) in.onNewName(in, name, false);
     auto* var = createOrFail<NumVar>();
     var->name.assign(name);
     var->next = in.numVars;
@@ -127,6 +128,7 @@ NumVar* createNumVar(Interp& in, std::string_view name) {
 }
 
 StrVar* createStrVar(Interp& in, std::string_view stored) {
+    if (in.onNewName != nullptr) in.onNewName(in, stored, true);
     auto* var = createOrFail<StrVar>();
     var->name.assign(stored);
     var->next = in.strVars;

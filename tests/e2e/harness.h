@@ -68,6 +68,9 @@ struct Program {
 };
 inline const Program kPrograms[] = {{kKel, "kel"}, {kKelHalt, "kel-halt"}};
 
+// How the lines a program writes of its own on standard error begin.
+inline std::string diagnosticPrefix(const std::string& binary) { return binary == kKelHalt ? "kel-halt: " : "kel: "; }
+
 // The output of kel around the program's own: banner and end banner.
 inline std::string kelOutput(const std::string& middle) {
     return "---------\n" + middle + "\nEnd of program\n";

@@ -30,7 +30,7 @@ TEST(InfoRequest, HelpIsTheUsageTextWithoutBanner) {
             EXPECT_EQ(text.rfind(p.name + " - ", 0), 0u) << text;
             EXPECT_NE(text.find("\nИспользование: " + p.name + " [параметры] <имя-файла>\n"), std::string::npos) << text;
             for (const char* form : {"--max-lines N ", "--time-limit СЕКУНДЫ ", "--max-output БАЙТЫ ", "--seed N ",
-                                     "--trace ", "--encoding utf8|cp866 ", "--hints, --no-hints ", "-h, --help ",
+                                     "--trace ", "--trace-lines A-B ", "--trace-limit N ", "--encoding utf8|cp866 ", "--hints, --no-hints ", "-h, --help ",
                                      "-V, --version "}) {
                 EXPECT_NE(text.find(std::string("\n  ") + form), std::string::npos) << form;
             }

@@ -320,7 +320,7 @@ TEST(ProgramFile, AReadErrorAfterTheOpenIsAPlatformFailure) {
         EXPECT_EQ(r.out, "---------\n");
         EXPECT_EQ(r.status, 2);
         ASSERT_FALSE(r.err.empty());
-        EXPECT_EQ(r.err.rfind("kel: ", 0), 0u) << r.err;
+        EXPECT_EQ(r.err.rfind(diagnosticPrefix(binary), 0), 0u) << r.err;
         EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line on standard error: " << r.err;
     }
 }
@@ -377,7 +377,7 @@ TEST(ProgramFile, MoreThanTheBoundIsAPlatformFailure) {
             EXPECT_FALSE(r.timedOut);
             EXPECT_EQ(r.status, 2);
             EXPECT_EQ(r.out, "---------\n");
-            EXPECT_EQ(r.err, "kel: файл программы больше 256 МБ\n");
+            EXPECT_EQ(r.err, diagnosticPrefix(binary) + "файл программы больше 256 МБ\n");
             // AddressSanitizer's quarantine keeps the buffers given back on
             // the way, and its shadow adds an eighth.
             EXPECT_LT(r.maxRssKb, underAddressSanitizer() ? c.peakKiBBelow * 3 / 2 : c.peakKiBBelow);
@@ -404,7 +404,7 @@ TEST(Console, FailuresAreOneLineOnStandardError) {
             EXPECT_EQ(r.status, 2);
             EXPECT_EQ(r.out, options.outputPath.empty() ? toCp866("---------\nначало\nx=") : "");
             ASSERT_FALSE(r.err.empty());
-            EXPECT_EQ(r.err.rfind("kel: ", 0), 0u) << r.err;
+            EXPECT_EQ(r.err.rfind(diagnosticPrefix(binary), 0), 0u) << r.err;
             EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line on standard error: " << r.err;
         }
     }

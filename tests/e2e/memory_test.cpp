@@ -124,7 +124,7 @@ TEST(Memory, ExhaustionIsAPlatformFailure) {
             EXPECT_EQ(r.status, 2);
             EXPECT_EQ(r.out, "---------\n");  // no end banner
             ASSERT_FALSE(r.err.empty());
-            EXPECT_EQ(r.err.rfind("kel: ", 0), 0u) << r.err;
+            EXPECT_EQ(r.err.rfind(diagnosticPrefix(binary), 0), 0u) << r.err;
             EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line on standard error: " << r.err;
         }
     }

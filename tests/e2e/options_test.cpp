@@ -23,14 +23,14 @@ TEST(Limits, EachEndsTheRunWithItsStatusAndOneLine) {
     } cases[] = {
         // Seven lines: цикл, then вывод and кцикл three times (кцикл runs
         // the loop's head again itself).
-        {{"--max-lines", "7", printing}, 3, "строка\nстрока\nстрока\n", "kel: превышен лимит строк: 7\n"},
-        {{"--max-lines=1", silent}, 3, "до цикла\n", "kel: превышен лимит строк: 1\n"},
-        {{"--time-limit", "0.2", silent}, 4, "до цикла\n", "kel: превышен лимит времени: 0.2 с\n"},
-        {{"--time-limit", "1", "--max-lines", "100000000000", silent}, 4, "до цикла\n", "kel: превышен лимит времени: 1 с\n"},
+        {{"--max-lines", "7", printing}, 3, "строка\nстрока\nстрока\n", "превышен лимит строк: 7\n"},
+        {{"--max-lines=1", silent}, 3, "до цикла\n", "превышен лимит строк: 1\n"},
+        {{"--time-limit", "0.2", silent}, 4, "до цикла\n", "превышен лимит времени: 0.2 с\n"},
+        {{"--time-limit", "1", "--max-lines", "100000000000", silent}, 4, "до цикла\n", "превышен лимит времени: 1 с\n"},
         // Exactly the bytes allowed reach the pipe: the banner (10 bytes),
         // then the 13 of "строка\n" in UTF-8, then one more.
-        {{"--max-output", "23", printing}, 5, "строка\n", "kel: превышен лимит вывода: 23 байт\n"},
-        {{"--max-output", "24", printing}, 5, "строка\n\xD1", "kel: превышен лимит вывода: 24 байт\n"},
+        {{"--max-output", "23", printing}, 5, "строка\n", "превышен лимит вывода: 23 байт\n"},
+        {{"--max-output", "24", printing}, 5, "строка\n\xD1", "превышен лимит вывода: 24 байт\n"},
     };
     for (const Program& p : kPrograms) {
         for (const auto& c : cases) {
@@ -38,7 +38,7 @@ TEST(Limits, EachEndsTheRunWithItsStatusAndOneLine) {
             RunResult r = runBinary(p.binary, c.args, "");
             EXPECT_EQ(r.status, c.status);
             EXPECT_EQ(r.out, haltOutput(c.out));
-            EXPECT_EQ(r.err, c.err);
+            EXPECT_EQ(r.err, diagnosticPrefix(p.binary) + c.err);
         }
     }
 }
@@ -72,7 +72,7 @@ TEST(Limits, TheTimeLimitEndsAWaitForInput) {
     ASSERT_FALSE(r.timedOut);
     EXPECT_EQ(r.status, 4);
     EXPECT_EQ(r.out, haltOutput("ждём\n"));
-    EXPECT_EQ(r.err, "kel: превышен лимит времени: 0.3 с\n");
+    EXPECT_EQ(r.err, "kel-halt: превышен лимит времени: 0.3 с\n");
 }
 
 TEST(Seed, TheSameSeedDrawsTheSameNumbersEverywhere) {
@@ -120,6 +120,91 @@ TEST(Trace, EveryLineAndEveryStoredValueGoToStandardError) {
     EXPECT_EQ(r.err, "   1 | цикл от i:=1 до 2\n       i = 1\n   2 | вывод(i)\n   3 | кцикл\n       i = 2\n"
                      "   2 | вывод(i)\n   3 | кцикл\n       i = 3\n   4 | вывод(1/0)\n");
     EXPECT_EQ(r.status, 1);
+}
+
+TEST(Trace, ConditionsIndentationEveryStoreAndTheLinesShown) {
+    const std::string program = "алг\n"
+                                "  x:=6\n"
+                                "  если x>5 то\n"
+                                "    x:=6\n"
+                                "  кесли\n"
+                                "  пока x<7\n"
+                                "    x:=x+1\n"
+                                "  кцикл\n"
+                                "  цикл\n"
+                                "\tпри x>6 выход\n"
+                                "  кцикл\n"
+                                "  [a(1..3)]\n"
+                                "  a(x-5):=0\n"
+                                "  запрос(n,a(1))\n"
+                                "кон\n";
+    const std::string whole = "   1 | алг\n"
+                              "   2 |   x:=6\n"
+                              "         x = 6\n"
+                              "   3 |   если x>5 то   → да\n"
+                              "   4 |     x:=6\n"
+                              "           x = 6\n"  // stored, though equal to the old value
+                              "   5 |   кесли\n"
+                              "   6 |   пока x<7   → да\n"
+                              "   7 |     x:=x+1\n"
+                              "           x = 7\n"
+                              "   8 |   кцикл\n"
+                              "   6 |   пока x<7   → нет\n"
+                              "   9 |   цикл\n"
+                              "  10 | \tпри x>6 выход   → да\n"
+                              "  12 |   [a(1..3)]\n"
+                              "  13 |   a(x-5):=0\n"
+                              "         a(2) = 0\n"
+                              "  14 |   запрос(n,a(1))\n"
+                              "         n = 0\n"
+                              "         a(1) = 0\n"
+                              "  15 | кон\n";
+    const struct {
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {{"--trace"}, whole},
+        // Only lines 6 to 8, a "пока" tested again by its "кцикл" with them.
+        {{"--trace-lines", "6-8"}, "   6 |   пока x<7   → да\n"
+                                   "   7 |     x:=x+1\n"
+                                   "           x = 7\n"
+                                   "   8 |   кцикл\n"
+                                   "   6 |   пока x<7   → нет\n"},
+        {{"--trace-lines=13"}, "  13 |   a(x-5):=0\n         a(2) = 0\n"},
+        // Three lines, then the run goes on untraced.
+        {{"--trace-limit", "3"}, whole.substr(0, whole.find("   4 |"))},
+        {{"--trace-limit", "0"}, ""},
+    };
+    for (bool cp866 : {false, true}) {
+        const std::string path = writeTempFile("trace-shown.kel", cp866 ? withCrLf(toCp866(program)) : program);
+        // A code page 866 console has no arrow.
+        auto encode = [&](std::string text) {
+            if (!cp866) return text;
+            for (std::size_t at = text.find("→"); at != std::string::npos; at = text.find("→", at)) {
+                text.replace(at, std::string("→").size(), "->");
+            }
+            return toCp866(text);
+        };
+        for (const Program& p : kPrograms) {
+            for (const auto& c : cases) {
+                SCOPED_TRACE(p.name + " " + testing::PrintToString(c.args) + (cp866 ? " code page 866" : " UTF-8"));
+                std::vector<std::string> args = c.args;
+                args.push_back(path);
+                RunResult plain = runBinary(p.binary, {path}, "0\n0\n");
+                RunResult traced = runBinary(p.binary, args, "0\n0\n");
+                EXPECT_EQ(traced.out, plain.out);
+                EXPECT_EQ(traced.status, plain.status);
+                EXPECT_EQ(traced.err, encode(c.err));
+            }
+        }
+    }
+    // A bad range is a bad command line.
+    for (const char* range : {"0", "5-3", "a-b", "3-", ""}) {
+        SCOPED_TRACE(range);
+        RunResult r = runBinary(kKel, {"--trace-lines", range, "x.kel"}, "");
+        EXPECT_EQ(r.status, 64);
+        EXPECT_EQ(r.err, std::string("kel: номера строк пишут так: 12 или 10-20: ") + range + "\nСправка: kel --help\n");
+    }
 }
 
 TEST(Encoding, TheOptionOverridesTheFileAndTheLocale) {

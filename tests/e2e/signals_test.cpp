@@ -157,7 +157,7 @@ TEST(Stack, RunningOutIsAPlatformFailure) {
                 if (r.status == 2) {
                     ++failures;
                     EXPECT_EQ(r.out, toCp866("---------\nначало\n"));
-                    EXPECT_EQ(r.err, toCp866("kel: переполнение стека\n"));
+                    EXPECT_EQ(r.err, diagnosticPrefix(binary) + toCp866("переполнение стека\n"));
                 } else {
                     EXPECT_EQ(r.out, binary == kKel ? kelOutput(middle) : haltOutput(middle));
                     EXPECT_EQ(r.status, 0);

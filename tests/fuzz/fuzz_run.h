@@ -32,6 +32,10 @@ inline constexpr std::uint64_t kLineBudget = 5000;
 // that two builds of the core can be compared input by input.
 inline std::FILE* digestSink = nullptr;
 
+// KEL_FUZZ_HINTS set: every run gives its hints (on standard error), so that
+// the replay shows that standard output is the same with them as without.
+inline const bool hintsForced = std::getenv("KEL_FUZZ_HINTS") != nullptr;
+
 inline void writeDigest(const std::string& output, const Interp& in, Edition edition) {
     std::uint64_t hash = 1469598103934665603u;  // FNV-1a
     for (unsigned char c : output) hash = (hash ^ c) * 1099511628211u;
@@ -65,6 +69,7 @@ inline std::string runCase(std::string_view program, std::string_view input, Edi
     in.fixedSeed = 1;
     in.lineBudget = kLineBudget;
     if (fresh) in.freshAnalysis = true;
+    in.hints = hintsForced;
 
     runProgramBytes(in, program);
     consoleFlush(*console);

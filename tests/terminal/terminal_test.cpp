@@ -143,6 +143,7 @@ TEST_F(InTerminal, InputIsTypedAtItsPrompt) {
               "---------\n"
               "Имя: Маша\n"
               "Возраст: abc\n"
+              "Подсказка: нужно число, например 12 или -3.5, а набрано «abc»\n"
               "Ошибка, повторите ввод:12\n"
               "Маша 13\n"
               "\n"
@@ -182,9 +183,12 @@ TEST_F(InTerminal, CtrlCWhileWaitingForInput) {
 
 TEST_F(InTerminal, CyrillicOfACodePage866ProgramIsReadable) {
     // The file is code page 866; the terminal's locale is UTF-8, so kel
-    // writes UTF-8: the program's text and kel's own messages alike.
+    // writes UTF-8: the program's text, kel's own messages and its hints
+    // (on a terminal by default) alike.
     const std::string program = "вывод(\"Привет, мир\")\nх:=1\n";
-    const std::string shown = "---------\nПривет, мир\nОшибка в строке 2: Синтаксическая ошибка\n";
+    const std::string shown = "---------\nПодсказка: строка 2: в слове «х» буква х (1-я) — русская\n"
+                              "Привет, мир\nОшибка в строке 2: Синтаксическая ошибка\n"
+                              "Подсказка: «х» — не имя: имена переменных пишут латинскими буквами\n";
     std::string cp866 = writeTempFile("hello-866.kel", withCrLf(toCp866(program)));
     std::string utf8 = writeTempFile("hello-utf8.kel", program);
     for (const std::string& path : {cp866, utf8}) {

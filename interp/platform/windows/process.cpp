@@ -270,7 +270,8 @@ void failPlatform(PlatformFailure failure, int error) {
             if (n < sizeof line - 1) line[n++] = c;
         }
     };
-    put("kel: ");
+    put(diagnosticName);
+    put(": ");
     put(what);
     if (error != 0) {
         put(": ");
