@@ -110,7 +110,7 @@ inline constexpr std::string_view kErrorLinePrefix = "Ошибка в строк
 inline constexpr std::string_view kErrorLineSeparator = ": ";
 
 // What --help shows: the edition's head, the options and exit statuses
-// both share, the edition's tail.
+// both share, the edition's tail; then the platform's referenceHelp.
 inline constexpr std::string_view kKelHelpHead =
     "kel - интерпретатор школьного алгоритмического языка.\n"
     "\n"
@@ -125,6 +125,8 @@ inline constexpr std::string_view kOptionsHelp =
     "  --max-lines N          остановить после N выполненных строк (код 3)\n"
     "  --time-limit СЕКУНДЫ   остановить, когда пройдёт столько секунд (код 4)\n"
     "  --max-output БАЙТЫ     остановить, когда вывод превысит столько байт (код 5)\n"
+    "  --max-memory МИБ       остановить, когда переменные и массивы программы\n"
+    "                         займут больше стольких МиБ (код 6)\n"
     "  --seed N               rnd выдаёт одни и те же числа для одного N\n"
     "  --trace                показывать каждую строку, итог каждого условия\n"
     "                         и каждое сохранённое значение (в поток ошибок)\n"
@@ -146,9 +148,7 @@ inline constexpr std::string_view kKelHaltHelpTail =
 inline constexpr std::string_view kStatusesHelp =
     "Другие коды: 255 - прервано по Ctrl-C, 143 и 129 - сигналы SIGTERM и SIGHUP,\n"
     "141 - закрыт канал вывода, 2 - сбой системы (память, стек, чтение файла),\n"
-    "64 - ошибка в параметрах.\n"
-    "Проверка по тестам: kel-check. Справочник языка: docs/language.md,\n"
-    "после установки /usr/share/doc/kel/language.md; man kel, man kel-halt.\n"_cp866;
+    "64 - ошибка в параметрах.\n"_cp866;
 
 inline constexpr std::string_view kRetryPrompt = "Ошибка, повторите ввод:"_cp866;
 

@@ -53,7 +53,7 @@ template <typename Node>
 void freeList(Node*& head) {
     while (head != nullptr) {
         Node* next = head->next;
-        delete head;
+        destroyRecord(head);
         head = next;
     }
 }

@@ -8,6 +8,7 @@
 #include "driver/trace.h"
 #include "platform/diagnostics.h"
 #include "platform/process.h"
+#include "platform/reference.h"
 
 namespace kel {
 
@@ -55,6 +56,7 @@ void readCommandLine(Session& session, int argc, char** argv) {
         writeLines(console, kOptionsHelp);
         writeLines(console, halt ? kKelHaltHelpTail : kKelHelpTail);
         writeLines(console, kStatusesHelp);
+        writeLines(console, referenceHelp(ReferenceOf::Kel));
         endProcess(console, 0);
     }
     if (options.version) {
@@ -72,6 +74,10 @@ void readCommandLine(Session& session, int argc, char** argv) {
     if (options.maxOutput) {
         console.outputLimit = *options.maxOutput;
         runLimits.maxOutput = *options.maxOutput;
+    }
+    if (options.maxMemoryMiB) {
+        memoryLimit = *options.maxMemoryMiB << 20;
+        runLimits.maxMemoryMiB = *options.maxMemoryMiB;
     }
     in.trace = options.trace;
     TraceRange range{options.traceFirst, options.traceLast, UINT64_MAX};

@@ -124,4 +124,29 @@ FileReading examineProgramFile(char* bytes, std::size_t size) {
     return reading;
 }
 
+DataEncoding examineDataFile(std::string_view bytes) {
+    if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
+    bool nonAscii = false;
+    for (char c : bytes) nonAscii = nonAscii || static_cast<unsigned char>(c) >= 0x80;
+    if (!nonAscii || isUtf8WithNonAscii(bytes)) return DataEncoding::Utf8;
+    bool as866 = false;
+    bool as1251 = false;
+    forEachLine(bytes, [&](std::string_view line, std::uint32_t) {
+        as866 = as866 || beginsWithWord(line);
+        as1251 = as1251 || beginsWithWordAs1251(line);
+    });
+    if (as866 != as1251) return as1251 ? DataEncoding::Windows1251 : DataEncoding::Cp866;
+    // Letters in one code page only: 80-AF are letters in code page 866 and
+    // mostly signs in Windows-1251; C0-DF and F2-FF are letters there and
+    // frames in code page 866 (E0-EF are letters in both).
+    std::size_t only866 = 0;
+    std::size_t only1251 = 0;
+    for (char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        only866 += b >= 0x80 && b <= 0xAF && b != 0xA8;
+        only1251 += (b >= 0xC0 && b <= 0xDF) || b >= 0xF2 || b == 0xA8 || b == 0xB8;
+    }
+    return only1251 > only866 ? DataEncoding::Windows1251 : DataEncoding::Cp866;
+}
+
 }  // namespace kel

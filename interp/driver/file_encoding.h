@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace kel {
 
@@ -31,5 +32,14 @@ struct FileReading {
 // Examines the program bytes as loading will read them; a Windows-1251 file
 // is turned into code page 866 in place.
 FileReading examineProgramFile(char* bytes, std::size_t size);
+
+// How a data file (a test's input or expected output) is written, as a
+// program file is read: a byte order mark is dropped, UTF-8 is UTF-8, and
+// other bytes beyond ASCII are code page 866 or Windows-1251. A data file
+// seldom begins its lines with the language's words, so the choice goes by
+// them when it can and otherwise by which code page reads more of the bytes
+// as Russian letters.
+enum class DataEncoding : std::uint8_t { Utf8, Cp866, Windows1251 };
+DataEncoding examineDataFile(std::string_view bytes);
 
 }  // namespace kel

@@ -17,13 +17,13 @@ constexpr std::string_view kBadLines = "номера строк пишут та�
 
 struct ValueOption {
     std::string_view name;
-    enum Kind : std::uint8_t { Lines, Time, Output, Seed, Encoding, TraceLines, TraceLimit } kind;
+    enum Kind : std::uint8_t { Lines, Time, Output, Memory, Seed, Encoding, TraceLines, TraceLimit } kind;
 };
 constexpr ValueOption kValueOptions[] = {
-    {"--max-lines", ValueOption::Lines},   {"--time-limit", ValueOption::Time},
-    {"--max-output", ValueOption::Output}, {"--seed", ValueOption::Seed},
-    {"--encoding", ValueOption::Encoding}, {"--trace-lines", ValueOption::TraceLines},
-    {"--trace-limit", ValueOption::TraceLimit},
+    {"--max-lines", ValueOption::Lines},         {"--time-limit", ValueOption::Time},
+    {"--max-output", ValueOption::Output},       {"--max-memory", ValueOption::Memory},
+    {"--seed", ValueOption::Seed},               {"--encoding", ValueOption::Encoding},
+    {"--trace-lines", ValueOption::TraceLines}, {"--trace-limit", ValueOption::TraceLimit},
 };
 
 // "A" or "A-B", 1 <= A <= B.
@@ -63,6 +63,11 @@ bool setValue(ValueOption::Kind kind, std::string_view value, RunOptions& option
                 return false;
             }
             options.trace = true;
+            return true;
+        case ValueOption::Memory:
+            // Mebibytes, at least one and few enough that the bytes fit.
+            if (!parseCount(value, number) || number == 0 || number > (UINT64_MAX >> 20)) break;
+            options.maxMemoryMiB = number;
             return true;
         default:
             if (!parseCount(value, number)) break;

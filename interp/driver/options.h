@@ -16,6 +16,7 @@ struct RunOptions {
     std::optional<std::uint64_t> maxLines;
     std::optional<std::uint64_t> timeLimitMs;
     std::optional<std::uint64_t> maxOutput;
+    std::optional<std::uint64_t> maxMemoryMiB;
     std::optional<std::uint64_t> seed;
     std::optional<Encoding> encoding;
     bool trace = false;  // also set by --trace-lines and --trace-limit

@@ -34,6 +34,7 @@ void beginRun(Interp& in) {
     seedRandom(in.random, in.fixedSeed ? *in.fixedSeed : clockSeed());
     in.errorRaised = false;
     in.budgetExhausted = false;
+    memoryInUse = 0;
     consoleWrite(*in.console, kBanner);
     consoleLineEnd(*in.console);
 }

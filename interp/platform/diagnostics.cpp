@@ -12,6 +12,8 @@ namespace kel {
 
 RunLimits runLimits;
 std::string_view diagnosticName = "kel";
+std::uint64_t memoryInUse = 0;
+std::uint64_t memoryLimit = 0;
 volatile std::sig_atomic_t limitReached = 0;
 
 namespace {
@@ -57,6 +59,7 @@ int limitStatus(Limit limit) {
     switch (limit) {
         case Limit::Lines: return kExitLineLimit;
         case Limit::Time: return kExitTimeLimit;
+        case Limit::Memory: return kExitMemoryLimit;
         case Limit::Output:
         case Limit::None: break;
     }
@@ -72,6 +75,10 @@ void writeLimitLine(Console& console, Limit limit) {
         what = "превышен лимит строк: "_cp866;
         value = runLimits.maxLines;
         unit = {};
+    } else if (limit == Limit::Memory) {
+        what = "превышен лимит памяти: "_cp866;
+        value = runLimits.maxMemoryMiB;
+        unit = " МиБ"_cp866;
     } else if (limit == Limit::Time) {
         what = "превышен лимит времени: "_cp866;
         value = runLimits.timeLimitMs / 1000;

@@ -17,15 +17,17 @@ struct Console;
 inline constexpr int kExitLineLimit = 3;
 inline constexpr int kExitTimeLimit = 4;
 inline constexpr int kExitOutputLimit = 5;
+inline constexpr int kExitMemoryLimit = 6;
 inline constexpr int kExitBadCommandLine = 64;
 
-enum class Limit : int { None = 0, Lines = 1, Time = 2, Output = 3 };
+enum class Limit : int { None = 0, Lines = 1, Time = 2, Output = 3, Memory = 4 };
 
 // The limits of this run, for the line that names the one reached.
 struct RunLimits {
     std::uint64_t maxLines = 0;
     std::uint64_t timeLimitMs = 0;
     std::uint64_t maxOutput = 0;
+    std::uint64_t maxMemoryMiB = 0;
 };
 extern RunLimits runLimits;
 

@@ -103,17 +103,50 @@ Console* takeConsoleForFailure(Console*& active);
 
 // Memory for the records of a run; exhaustion is a platform failure.
 [[noreturn]] void failOutOfMemory();
+
+// The bytes the run's records and element storage take, counted as they are
+// made and freed, and the limit of --max-memory (bytes, 0 for none). The
+// record that would pass the limit ends the run at it (endOnLimit with
+// Limit::Memory, status 6) before it is made. The count is the program's own
+// storage, not the process's address space, so a run stops at the same
+// declaration on every platform and in every build (a sanitizer's shadow
+// memory, a libc's arenas and Wine's own mappings count for nothing).
+// runProgram sets the count to zero as a run starts.
+extern std::uint64_t memoryInUse;
+extern std::uint64_t memoryLimit;
+[[noreturn]] void endOnMemoryLimit();
+inline void chargeMemory(std::size_t bytes) {
+    if (memoryLimit != 0 && memoryInUse + bytes > memoryLimit) endOnMemoryLimit();
+    memoryInUse += bytes;
+}
+inline void refundMemory(std::size_t bytes) { memoryInUse -= bytes < memoryInUse ? bytes : memoryInUse; }
+
 template <typename T>
 T* createOrFail() {
+    chargeMemory(sizeof(T));
     T* record = new (std::nothrow) T;
     if (record == nullptr) failOutOfMemory();
     return record;
 }
 template <typename T>
 T* createArrayOrFail(std::size_t count) {
+    chargeMemory(sizeof(T) * count);
     T* elements = new (std::nothrow) T[count];
     if (elements == nullptr) failOutOfMemory();
     return elements;
+}
+// Frees what createOrFail and createArrayOrFail made, and takes it off the count.
+template <typename T>
+void destroyRecord(T* record) {
+    if (record == nullptr) return;
+    refundMemory(sizeof(T));
+    delete record;
+}
+template <typename T>
+void destroyArray(T* elements, std::size_t count) {
+    if (elements == nullptr) return;
+    refundMemory(sizeof(T) * count);
+    delete[] elements;
 }
 
 std::uint64_t clockSeed();

@@ -39,8 +39,10 @@ template <typename Record>
 void releaseList(Record*& head) {
     while (head != nullptr) {
         Record* next = head->next;
-        if constexpr (requires { head->elements; }) delete[] head->elements;
-        delete head;
+        if constexpr (requires { head->elements; }) {
+            destroyArray(head->elements, static_cast<std::size_t>(head->high - head->low) + 1);
+        }
+        destroyRecord(head);
         head = next;
     }
 }

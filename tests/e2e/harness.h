@@ -58,7 +58,7 @@ inline constexpr int kRunnerAttempts = 3;
 // The argument vector that starts `binary` with `args`, the runner first.
 std::vector<std::string> commandLine(const std::string& binary, const std::vector<std::string>& args);
 #ifdef KEL_CHECK_BIN
-inline const std::string kKelCheck = KEL_CHECK_BIN;
+inline const std::string kKelCheck = programUnderTest("KEL_TEST_KEL_CHECK", KEL_CHECK_BIN);
 #endif
 
 // The two editions with the names they answer to.

@@ -29,13 +29,14 @@ TEST(InfoRequest, HelpIsTheUsageTextWithoutBanner) {
             const std::string& text = r.out;
             EXPECT_EQ(text.rfind(p.name + " - ", 0), 0u) << text;
             EXPECT_NE(text.find("\nИспользование: " + p.name + " [параметры] <имя-файла>\n"), std::string::npos) << text;
-            for (const char* form : {"--max-lines N ", "--time-limit СЕКУНДЫ ", "--max-output БАЙТЫ ", "--seed N ",
-                                     "--trace ", "--trace-lines A-B ", "--trace-limit N ", "--encoding utf8|cp866 ", "--hints, --no-hints ", "-h, --help ",
+            for (const char* form : {"--max-lines N ", "--time-limit СЕКУНДЫ ", "--max-output БАЙТЫ ", "--max-memory МИБ ",
+                                     "--seed N ", "--trace ", "--trace-lines A-B ", "--trace-limit N ",
+                                     "--encoding utf8|cp866 ", "--hints, --no-hints ", "-h, --help ",
                                      "-V, --version "}) {
                 EXPECT_NE(text.find(std::string("\n  ") + form), std::string::npos) << form;
             }
             // Every status a run can end with, and where the reference is.
-            for (const char* status : {"(код 3)", "(код 4)", "(код 5)", "255", "143 и 129", "141", "2 - сбой", "64"}) {
+            for (const char* status : {"(код 3)", "(код 4)", "(код 5)", "(код 6)", "255", "143 и 129", "141", "2 - сбой", "64"}) {
                 EXPECT_NE(text.find(status), std::string::npos) << status;
             }
             EXPECT_NE(text.find("/usr/share/doc/kel/language.md"), std::string::npos);

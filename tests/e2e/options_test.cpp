@@ -15,6 +15,9 @@ namespace {
 TEST(Limits, EachEndsTheRunWithItsStatusAndOneLine) {
     const std::string printing = writeTempFile("limit-printing.kel", "цикл\nвывод(\"строка\")\nкцикл\n");
     const std::string silent = writeTempFile("limit-silent.kel", "вывод(\"до цикла\")\nцикл\nкцикл\n");
+    std::string arrays = "вывод(\"до\")\n";
+    for (int i = 0; i < 20; ++i) arrays += "[s" + std::to_string(i) + "$(0..255)]\n";
+    const std::string declaring = writeTempFile("limit-declaring.kel", arrays + "вывод(\"после\")\n");
     const struct {
         std::vector<std::string> args;
         int status;
@@ -31,6 +34,10 @@ TEST(Limits, EachEndsTheRunWithItsStatusAndOneLine) {
         // then the 13 of "строка\n" in UTF-8, then one more.
         {{"--max-output", "23", printing}, 5, "строка\n", "превышен лимит вывода: 23 байт\n"},
         {{"--max-output", "24", printing}, 5, "строка\n\xD1", "превышен лимит вывода: 24 байт\n"},
+        // Twenty arrays of 256 strings, each under a name of its own, take
+        // more than a mebibyte: the declaration that would pass it stops
+        // the run before it is made.
+        {{"--max-memory", "1", declaring}, 6, "до\n", "превышен лимит памяти: 1 МиБ\n"},
     };
     for (const Program& p : kPrograms) {
         for (const auto& c : cases) {
@@ -51,7 +58,7 @@ TEST(Limits, AProgramWithinItsLimitsRunsAsWithout) {
         // Two lines run, and kel-halt's output is 14 bytes ("---------\n1\n2\n").
         const std::size_t size = plain.out.size();
         RunResult limited = runBinary(p.binary, {"--max-lines", "2", "--time-limit", "5", "--max-output",
-                                                 std::to_string(size), program}, "");
+                                                 std::to_string(size), "--max-memory=1", program}, "");
         EXPECT_EQ(limited.out, plain.out);
         EXPECT_EQ(limited.status, 0);
         EXPECT_EQ(limited.err, "");

@@ -85,6 +85,11 @@ void failPlatform(PlatformFailure failure, int error) {
 
 void failOutOfMemory() { failPlatform(PlatformFailure::OutOfMemory, ENOMEM); }
 
+void endOnMemoryLimit() {
+    if (activeConsole == nullptr) failOutOfMemory();
+    endOnLimit(*activeConsole, Limit::Memory);
+}
+
 // The page hands the options over as UTF-8 words already.
 void useCommandLineAsTyped(int& argc, char**& argv) {
     (void)argc;

@@ -240,6 +240,11 @@ void failPlatform(PlatformFailure failure, int error) {
 
 void failOutOfMemory() { failPlatform(PlatformFailure::OutOfMemory, ENOMEM); }
 
+void endOnMemoryLimit() {
+    if (activeConsole == nullptr) failOutOfMemory();
+    endOnLimit(*activeConsole, Limit::Memory);
+}
+
 std::uint64_t clockSeed() {
     timespec ts{};
     clock_gettime(CLOCK_REALTIME, &ts);

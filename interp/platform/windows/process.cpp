@@ -284,6 +284,11 @@ void failPlatform(PlatformFailure failure, int error) {
 
 void failOutOfMemory() { failPlatform(PlatformFailure::OutOfMemory, ERROR_NOT_ENOUGH_MEMORY); }
 
+void endOnMemoryLimit() {
+    if (activeConsole == nullptr) failOutOfMemory();
+    endOnLimit(*activeConsole, Limit::Memory);
+}
+
 // The wall clock moves in steps of about 15 ms on older Windows; the
 // performance counter and the process id tell runs within one step apart.
 std::uint64_t clockSeed() {
