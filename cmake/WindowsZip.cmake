@@ -1,10 +1,10 @@
 # The zip for Windows users (cpack in build/windows, or scripts/windows zip):
-# kel.exe and kel-halt.exe, the language reference, the example programs, a
+# kel.exe, kel-halt.exe and kel-check.exe, the language reference, the example programs, a
 # read-me in Russian and the licence. The texts get CR LF line ends and a byte order mark,
 # so that Notepad of any Windows shows them right; the example programs stay
 # UTF-8, which kel reads (the mark is dropped), and their answer files get
 # CR LF only, since a mark would be part of the first answer.
-install(TARGETS kel kel-halt RUNTIME DESTINATION .)
+install(TARGETS kel kel-halt kel-check RUNTIME DESTINATION .)
 
 set(KEL_ZIP_TEXTS ${CMAKE_CURRENT_BINARY_DIR}/zip-texts)
 string(ASCII 239 187 191 KEL_BYTE_ORDER_MARK)

@@ -22,6 +22,7 @@
 #include "platform/children.h"
 #include "platform/console.h"
 #include "platform/cp866.h"
+#include "platform/device.h"
 #include "platform/diagnostics.h"
 #include "platform/process.h"
 #include "platform/reference.h"
@@ -396,17 +397,21 @@ struct Task {
 // console, which knows the locale.
 kel::Console console;
 
+// Bytes in `encoding` on standard output, through the platform's device (a
+// Windows console gets them as wide characters, a pipe or file as they are).
+void writeOut(const std::string& bytes, kel::Encoding encoding) {
+    console.outEncoding = encoding;
+    kel::deviceWrite(console, bytes.data(), bytes.size());
+}
+
 void say(const std::string& utf8) {
-    const std::string bytes = console.localeEncoding == kel::Encoding::Utf8 ? utf8 : cp866Of(utf8);
-    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+    const bool asUtf8 = console.localeEncoding == kel::Encoding::Utf8;
+    writeOut(asUtf8 ? utf8 : cp866Of(utf8), console.localeEncoding);
 }
 
 void warn(const std::string& utf8) { kel::writeDiagnostic(console, cp866Of("kel-check: " + utf8)); }
 
-[[noreturn]] void finish(int status) {
-    std::fflush(stdout);
-    std::exit(status);
-}
+[[noreturn]] void finish(int status) { std::exit(status); }
 
 [[noreturn]] void refuse(const std::string& problem) {
     warn(problem);
@@ -1219,8 +1224,7 @@ int main(int argc, char** argv) {
     }
     if (line.csv) {
         // The CSV is bytes for a spreadsheet, UTF-8 whatever the locale.
-        const std::string csv = csvOf(table, line.plainCsv);
-        std::fwrite(csv.data(), 1, csv.size(), stdout);
+        writeOut(csvOf(table, line.plainCsv), kel::Encoding::Utf8);
     } else if (rows.size() == 1 && tasks.size() == 1) {
         say(textOfOneProgram(table));
     } else {

@@ -80,8 +80,15 @@ std::string withoutTimes(const std::string& table) {
     return std::regex_replace(table, std::regex(" *([0-9]+\\.[0-9][0-9] с|время)\n"), "\n");
 }
 
+// kel-check with `args`; the names it shows with "/" between folders,
+// as the Windows edition joins them with "\\".
 RunResult check(const std::vector<std::string>& args, int timeoutSeconds = 60) {
-    return runBinary(kKelCheck, args, "", timeoutSeconds);
+    RunResult r = runBinary(kKelCheck, args, "", timeoutSeconds);
+    if (throughRunner()) {
+        std::replace(r.out.begin(), r.out.end(), '\\', '/');
+        std::replace(r.err.begin(), r.err.end(), '\\', '/');
+    }
+    return r;
 }
 
 std::vector<std::string> linesOf(const std::string& text) {
@@ -456,7 +463,7 @@ TEST(KelCheck, AClassOfThirtyProgramsByTenTests) {
     }
     std::vector<std::string> plainCsv = args;
     plainCsv.insert(plainCsv.end(), programs.begin(), programs.end());
-    RunResult r = runBinary(kKelCheck, plainCsv, "", 300);
+    RunResult r = check(plainCsv, 300);
     EXPECT_EQ(r.status, 1);
     const std::vector<std::string> rows = linesOf(r.out);
     ASSERT_EQ(rows.size(), 31u) << r.out;
@@ -489,7 +496,7 @@ TEST(KelCheck, AClassOfThirtyProgramsByTenTests) {
     args.erase(std::find(args.begin(), args.end(), "--csv=plain"));
     args.insert(args.end(), {"--report", report.string()});
     args.insert(args.end(), programs.begin(), programs.end());
-    RunResult table = runBinary(kKelCheck, args, "", 300);
+    RunResult table = check(args, 300);
     const std::vector<std::string> lines = linesOf(table.out);
     ASSERT_EQ(lines.size(), 33u) << table.out;
     const char* marks[] = {"(\\+ +){10}10 из 10 +100%", "(\\+ +){10}10 из 10 +100%", "- +\\+ +(- +){8}1 из 10 +10%",

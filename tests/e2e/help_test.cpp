@@ -39,7 +39,8 @@ TEST(InfoRequest, HelpIsTheUsageTextWithoutBanner) {
             for (const char* status : {"(код 3)", "(код 4)", "(код 5)", "(код 6)", "255", "143 и 129", "141", "2 - сбой", "64"}) {
                 EXPECT_NE(text.find(status), std::string::npos) << status;
             }
-            EXPECT_NE(text.find("/usr/share/doc/kel/language.md"), std::string::npos);
+            // Where the reference is: installed on Linux, in the zip on Windows.
+            EXPECT_NE(text.find(throughRunner() ? "справочник.txt" : "/usr/share/doc/kel/language.md"), std::string::npos);
             EXPECT_EQ(text.find("всегда завершается"), std::string::npos);
             EXPECT_EQ(text.find("---------"), std::string::npos);
             EXPECT_FALSE(text.ends_with("\n\nEnd of program\n"));  // the help itself names it

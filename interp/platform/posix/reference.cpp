@@ -6,10 +6,17 @@
 
 namespace kel {
 
+namespace {
+
+constexpr Cp866Literal kKelReference(
+    "Проверка по тестам: kel-check. Справочник языка: docs/language.md,\n"
+    "после установки /usr/share/doc/kel/language.md; man kel, man kel-halt.\n");
+constexpr Cp866Literal kCheckReference("Справочник: /usr/share/doc/kel/language.md, раздел 16; man kel-check\n");
+
+}  // namespace
+
 std::string_view referenceHelp(ReferenceOf program) {
-    if (program == ReferenceOf::Check) return "Справочник: /usr/share/doc/kel/language.md, раздел 16; man kel-check\n"_cp866;
-    return "Проверка по тестам: kel-check. Справочник языка: docs/language.md,\n"
-           "после установки /usr/share/doc/kel/language.md; man kel, man kel-halt.\n"_cp866;
+    return program == ReferenceOf::Check ? kCheckReference.view() : kKelReference.view();
 }
 
 }  // namespace kel

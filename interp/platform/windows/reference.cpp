@@ -6,10 +6,17 @@
 
 namespace kel {
 
+namespace {
+
+constexpr Cp866Literal kKelReference(
+    "Проверка по тестам: kel-check.exe. Справочник языка: справочник.txt\n"
+    "рядом с kel.exe; там же ЧИТАЙМЕНЯ.txt и примеры в папке examples.\n");
+constexpr Cp866Literal kCheckReference("Справочник: справочник.txt рядом с kel-check.exe, раздел 16.\n");
+
+}  // namespace
+
 std::string_view referenceHelp(ReferenceOf program) {
-    if (program == ReferenceOf::Check) return "Справочник: справочник.txt рядом с kel-check.exe, раздел 16.\n"_cp866;
-    return "Проверка по тестам: kel-check.exe. Справочник языка: справочник.txt\n"
-           "рядом с kel.exe; там же ЧИТАЙМЕНЯ.txt и примеры в папке examples.\n"_cp866;
+    return program == ReferenceOf::Check ? kCheckReference.view() : kKelReference.view();
 }
 
 }  // namespace kel
