@@ -991,7 +991,8 @@ std::string reportOf(const Table& table) {
             for (std::size_t t = 0; t < tasks[k].tests.size(); ++t) {
                 const Outcome& o = table.at(r, k, t);
                 page += std::string("<td class=\"") + verdictClass(o.verdict) + "\" title=\"" +
-                        html(verdictText(o, table.settings)) + "\">" + html(verdictMark(o)) + "</td>";
+                        html(verdictText(o, table.settings)) + ", " + secondsText(o.seconds) + " с\">" +
+                        html(verdictMark(o)) + "</td>";
             }
         }
         page += "<td>" + std::to_string(table.rightAll(r)) + " из " + std::to_string(table.testsPerRow) + "</td><td>" +
