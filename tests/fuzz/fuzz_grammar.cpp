@@ -13,6 +13,11 @@
 // input in UTF-8 too: the two runs must write the same text, each in its
 // own encoding. The code page 866 file runs once more with every line
 // analysed afresh, which must write what the kept forms wrote.
+//
+// Where one text is made of several drawn parts, each part is drawn in a
+// statement of its own, so that an input makes the same program whatever
+// order a compiler evaluates the operands of + in: the parts to the right
+// first, which is the order the stored corpora were made in.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -198,7 +203,10 @@ private:
         unsigned n = 1 + c_.pick(15);
         for (unsigned i = 0; i < n; ++i) s += static_cast<char>('0' + c_.pick(10));
         if (c_.chance(3)) s += "." + std::string(1, static_cast<char>('0' + c_.pick(10)));
-        if (c_.chance(4)) s += (c_.pick(2) ? "E" : "e-") + std::to_string(c_.pick(70));
+        if (c_.chance(4)) {
+            const std::string exponent = std::to_string(c_.pick(70));
+            s += (c_.pick(2) ? "E" : "e-") + exponent;
+        }
         return s;
     }
 
@@ -218,24 +226,51 @@ private:
             switch (c_.pick(3)) {
                 case 0: return number();
                 case 1: return std::string(from(c_, kNumVars));
-                default: return std::string(from(c_, kNumArrays)) + "(" + number() + ")";
+                default: {
+                    const std::string index = number();
+                    return std::string(from(c_, kNumArrays)) + "(" + index + ")";
+                }
             }
         }
         switch (c_.pick(18)) {
             case 0: return number();
             case 1: return std::string(from(c_, kNumVars));
-            case 2: return std::string(from(c_, kNumArrays)) + "(" + numExpr(depth - 1) + ")";
-            case 3: return std::string(from(c_, kFunctions)) + "(" + numExpr(depth - 1) + ")";
+            case 2: {
+                const std::string index = numExpr(depth - 1);
+                return std::string(from(c_, kNumArrays)) + "(" + index + ")";
+            }
+            case 3: {
+                const std::string argument = numExpr(depth - 1);
+                return std::string(from(c_, kFunctions)) + "(" + argument + ")";
+            }
             case 4: return std::string(kLengthCall) + strExpr(depth - 1) + ")";
             case 5:
-            case 6: return numExpr(depth - 1) + std::string(from(c_, kArithmetic)) + numExpr(depth - 1);
-            case 7: return numExpr(depth - 1) + std::string(from(c_, kComparisons)) + numExpr(depth - 1);
-            case 8:
-                return numExpr(depth - 1) + (c_.pick(2) ? kAnd : kOr) + numExpr(depth - 1);
+            case 6: {
+                const std::string right = numExpr(depth - 1);
+                const std::string sign(from(c_, kArithmetic));
+                return numExpr(depth - 1) + sign + right;
+            }
+            case 7: {
+                const std::string right = numExpr(depth - 1);
+                const std::string sign(from(c_, kComparisons));
+                return numExpr(depth - 1) + sign + right;
+            }
+            case 8: {
+                const std::string right = numExpr(depth - 1);
+                const std::string_view word = c_.pick(2) ? kAnd : kOr;
+                return numExpr(depth - 1) + std::string(word) + right;
+            }
             case 9: return "(" + numExpr(depth - 1) + ")";
             case 10: return "-" + numExpr(depth - 1);
-            case 11: return strExpr(depth - 1) + std::string(from(c_, kComparisons)) + strExpr(depth - 1);
-            case 12: return "(-" + number() + ")^" + numExpr(depth - 1);
+            case 11: {
+                const std::string right = strExpr(depth - 1);
+                const std::string sign(from(c_, kComparisons));
+                return strExpr(depth - 1) + sign + right;
+            }
+            case 12: {
+                const std::string exponent = numExpr(depth - 1);
+                return "(-" + number() + ")^" + exponent;
+            }
             case 13: {
                 // Blanks where the language does not skip them.
                 std::string e = numExpr(depth - 1);
@@ -251,8 +286,15 @@ private:
                 unsigned n = 1 + c_.pick(45);
                 return std::string(n, '(') + numExpr(depth - 1) + std::string(n, ')');
             }
-            case 16: return std::string(from(c_, kNumArrays)) + "(" + numExpr(depth - 1) + ")(" + number() + ")";
-            default: return "rnd(" + numExpr(depth - 1) + ")*" + number();
+            case 16: {
+                const std::string second = number();
+                const std::string index = numExpr(depth - 1);
+                return std::string(from(c_, kNumArrays)) + "(" + index + ")(" + second + ")";
+            }
+            default: {
+                const std::string factor = number();
+                return "rnd(" + numExpr(depth - 1) + ")*" + factor;
+            }
         }
     }
 
@@ -261,20 +303,35 @@ private:
             switch (c_.pick(3)) {
                 case 0: return quoted();
                 case 1: return std::string(from(c_, kStrVars));
-                default: return std::string(from(c_, kStrArrays)) + "(" + number() + ")";
+                default: {
+                    const std::string index = number();
+                    return std::string(from(c_, kStrArrays)) + "(" + index + ")";
+                }
             }
         }
         switch (c_.pick(9)) {
             case 0: return quoted();
             case 1: return std::string(from(c_, kStrVars));
-            case 2: return std::string(from(c_, kStrArrays)) + "(" + numExpr(depth - 1) + ")";
-            case 3:
-                return std::string(kSubstringCall) + strExpr(depth - 1) + "," + numExpr(depth - 1) + "," +
-                       numExpr(depth - 1) + ")";
+            case 2: {
+                const std::string index = numExpr(depth - 1);
+                return std::string(from(c_, kStrArrays)) + "(" + index + ")";
+            }
+            case 3: {
+                const std::string count = numExpr(depth - 1);
+                const std::string start = numExpr(depth - 1);
+                return std::string(kSubstringCall) + strExpr(depth - 1) + "," + start + "," + count + ")";
+            }
             case 4:
-            case 5: return strExpr(depth - 1) + "+" + strExpr(depth - 1);
+            case 5: {
+                const std::string right = strExpr(depth - 1);
+                return strExpr(depth - 1) + "+" + right;
+            }
             case 6: return "(" + strExpr(depth - 1) + ")";
-            case 7: return strExpr(depth - 1) + (c_.pick(2) ? " +" : "+ ") + strExpr(depth - 1);
+            case 7: {
+                const std::string right = strExpr(depth - 1);
+                const char* plus = c_.pick(2) ? " +" : "+ ";
+                return strExpr(depth - 1) + plus + right;
+            }
             default: {
                 std::string args;
                 unsigned n = c_.pick(5);
@@ -291,11 +348,17 @@ private:
     }
 
     std::string numTarget() {
-        if (c_.chance(3)) return std::string(from(c_, kNumArrays)) + "(" + numExpr(exprDepth()) + ")";
+        if (c_.chance(3)) {
+            const std::string index = numExpr(exprDepth());
+            return std::string(from(c_, kNumArrays)) + "(" + index + ")";
+        }
         return std::string(from(c_, kNumVars));
     }
     std::string strTarget() {
-        if (c_.chance(3)) return std::string(from(c_, kStrArrays)) + "(" + numExpr(exprDepth()) + ")";
+        if (c_.chance(3)) {
+            const std::string index = numExpr(exprDepth());
+            return std::string(from(c_, kStrArrays)) + "(" + index + ")";
+        }
         return std::string(from(c_, kStrVars));
     }
 
@@ -315,8 +378,8 @@ private:
 
     std::string declaration() {
         std::string name = c_.pick(2) ? std::string(from(c_, kNumArrays)) : std::string(from(c_, kStrArrays));
-        std::string decl = "[" + name + "(" + std::string(from(c_, kBounds)) + ".." +
-                           std::string(from(c_, kBounds)) + ")]";
+        const std::string upper(from(c_, kBounds));
+        std::string decl = "[" + name + "(" + std::string(from(c_, kBounds)) + ".." + upper + ")]";
         return c_.chance(3) ? std::string(kBeginWord) + decl : decl;
     }
 
@@ -333,10 +396,19 @@ private:
         return s;
     }
 
+    std::string numAssignment() {
+        const std::string value = numExpr(exprDepth());
+        return numTarget() + ":=" + value;
+    }
+    std::string strAssignment() {
+        const std::string value = strExpr(exprDepth());
+        return strTarget() + ":=" + value;
+    }
+
     std::string simpleStatement() {
         switch (c_.pick(6)) {
-            case 0: return numTarget() + ":=" + numExpr(exprDepth());
-            case 1: return strTarget() + ":=" + strExpr(exprDepth());
+            case 0: return numAssignment();
+            case 1: return strAssignment();
             case 2: return std::string(kOutputCall) + items(false) + ")";
             case 3: return std::string(kInputCall) + items(true) + ")";
             case 4: return declaration();
@@ -351,8 +423,8 @@ private:
     void statement(int depth) {
         const int d = depth + 1 > kMaxDepth ? kMaxDepth : depth + 1;
         switch (c_.pick(20)) {
-            case 0: line(numTarget() + ":=" + numExpr(exprDepth()), depth); return;
-            case 1: line(strTarget() + ":=" + strExpr(exprDepth()), depth); return;
+            case 0: line(numAssignment(), depth); return;
+            case 1: line(strAssignment(), depth); return;
             case 2: line(std::string(kOutputCall) + items(false) + ")", depth); return;
             case 3: line(std::string(kInputCall) + items(true) + ")", depth); return;
             case 4: line(declaration(), depth); return;
@@ -379,23 +451,25 @@ private:
             }
             case 7: {
                 if (depth >= kMaxDepth) break;
-                std::string head = std::string(kCountedWord) + numTarget() + ":=" + numExpr(exprDepth()) +
-                                   kToWord + numExpr(exprDepth());
+                const std::string limit = numExpr(exprDepth());
+                const std::string start = numExpr(exprDepth());
+                std::string head = std::string(kCountedWord) + numTarget() + ":=" + start + kToWord + limit;
                 if (c_.chance(2)) head += kStepWord + numExpr(exprDepth());
                 line(head, depth);
                 body(d);
                 if (!c_.chance(16)) line(kEndLoopWord, depth);
                 return;
             }
-            case 8:
+            case 8: {
                 if (depth >= kMaxDepth) break;
                 line(kLoopWord, depth);
                 body(d);
-                line(std::string(kExitWhenWord) + numExpr(exprDepth()) + (c_.pick(2) ? kExitWord : kExitGlued),
-                     d);
+                const std::string_view exit = c_.pick(2) ? kExitWord : kExitGlued;
+                line(std::string(kExitWhenWord) + numExpr(exprDepth()) + std::string(exit), d);
                 body(d);
                 if (!c_.chance(16)) line(kEndLoopWord, depth);
                 return;
+            }
             case 9: {
                 static constexpr std::string_view words[] = {kAlgWord, kBeginAlone, kEndWord,
                                                              kAlgNamed, kEndNamed};
