@@ -3,12 +3,11 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "control/stack.h"
-#include "expr/form.h"
+#include "driver/aside.h"
 #include "base/keywords.h"
 #include "base/lines.h"
 #include "base/number.h"
@@ -537,10 +536,8 @@ bool isDeclaration(std::string_view line) {
     return line.starts_with(begin) && trimmed(line.substr(begin.size())).starts_with('[');
 }
 
-// The first element of the line whose index, evaluated again now, its
-// array does not hold. The run is over, so nothing of the evaluation can be
-// seen: it writes to a console of its own, and what it changes (a report, a
-// random draw) is put back as the run left it.
+// The first element of the line whose index, evaluated again now (aside
+// from the run, which is over), its array does not hold.
 struct BadIndex {
     bool found = false;
     std::string_view array;  // as written, "$" and all
@@ -548,18 +545,8 @@ struct BadIndex {
     std::int32_t index = 0;
 };
 BadIndex findBadIndex(Interp& in, std::string_view line) {
-    BadIndex bad;
-    Console* const console = in.console;
-    const Message reported = in.reported;
-    const StringValue reportedDetail = in.reportedDetail;
-    const RandomSource random = in.random;
-    std::string discarded;
-    auto sandbox = std::make_unique<Console>();
-    openMemoryConsole(*sandbox, &discarded, {});
-    in.console = sandbox.get();
-    FormArena arena;
     bool quoted = false;
-    for (std::size_t i = 0; i < line.size() && !bad.found; ++i) {
+    for (std::size_t i = 0; i < line.size(); ++i) {
         if (line[i] == '"') quoted = !quoted;
         if (quoted || !isLatinLetter(line[i]) || (i > 0 && isWordChar(line[i - 1]))) continue;
         std::size_t open = i;
@@ -576,9 +563,8 @@ BadIndex findBadIndex(Interp& in, std::string_view line) {
         }
         if (close >= line.size()) continue;
         const std::string_view name = line.substr(i, open - i);
-        const bool string = name.back() == '$';
         int low = 0, high = 0;
-        if (string) {
+        if (name.back() == '$') {
             const StrArray* a = findStrArray(in, name);
             if (a == nullptr) continue;
             low = a->low;
@@ -589,22 +575,12 @@ BadIndex findBadIndex(Interp& in, std::string_view line) {
             low = a->low;
             high = a->high;
         }
-        FormBuilder builder(arena);
-        NumForm* index = buildNumber(builder, line.substr(open + 1, close - open - 1));
-        in.errorRaised = false;
-        const Number value = evalNumber(in, *index);
-        if (!in.errorRaised) {
-            const std::int32_t whole = truncateNumber(value);
-            if (whole < low || whole > high) bad = {true, name, low, high, whole};
+        std::int32_t index = 0;
+        if (evaluateAside(in, line.substr(open + 1, close - open - 1), index) && (index < low || index > high)) {
+            return {true, name, low, high, index};
         }
     }
-    arenaRelease(arena);
-    in.errorRaised = true;
-    in.console = console;
-    in.reported = reported;
-    in.reportedDetail = reportedDetail;
-    in.random = random;
-    return bad;
+    return {};
 }
 
 bool hintIndex(Interp& in, std::string_view line) {

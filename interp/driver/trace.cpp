@@ -11,6 +11,7 @@
 #include "base/keywords.h"
 #include "base/lines.h"
 #include "control/stack.h"
+#include "driver/aside.h"
 #include "platform/cp866.h"
 #include "platform/diagnostics.h"
 #include "store/store.h"
@@ -156,35 +157,12 @@ std::string_view trimmed(std::string_view text) {
     return text;
 }
 
-// The value of an index the trace reads itself: a written whole number, a
-// numeric variable, or a sum or difference of two such.
-bool readIndexPart(Interp& in, std::string_view text, std::int32_t& value) {
-    text = trimmed(text);
-    if (text.empty()) return false;
-    if (std::all_of(text.begin(), text.end(), isDigit)) {
-        if (text.size() > 6) return false;
-        value = std::stoi(std::string(text));
-        return true;
-    }
-    if (!isLatinLetter(text.front()) || !std::all_of(text.begin(), text.end(), [](char c) { return isLatinLetter(c) || isDigit(c); })) {
-        return false;
-    }
-    const NumVar* v = findNumVar(in, text);
-    if (v == nullptr) return false;
-    value = truncateNumber(v->value);
-    return true;
-}
-bool readIndex(Interp& in, std::string_view text, std::int32_t& value) {
-    const std::size_t sign = text.find_first_of("+-", 1);
-    if (sign == std::string_view::npos) return readIndexPart(in, text, value);
-    std::int32_t left = 0, right = 0;
-    if (!readIndexPart(in, text.substr(0, sign), left) || !readIndexPart(in, text.substr(sign + 1), right)) return false;
-    value = text[sign] == '+' ? left + right : left - right;
-    return true;
-}
-
-// One target as written ("x", "s$", "a(i+1)", "t$(2)"), found after the line.
-void noteTarget(Interp& in, std::string_view target, Stored& stored) {
+// One target as written ("x", "s$", "a(i+1)", "t$(2)"), found after the
+// line; an element's index evaluated again, unless that could give another
+// element than the line stored into: a random draw, the array itself, or a
+// name that `later` (the targets the line stores into after this one) may
+// have changed.
+void noteTarget(Interp& in, std::string_view target, Stored& stored, std::string_view later = {}) {
     target = trimmed(target);
     const std::size_t paren = target.find('(');
     if (paren == std::string_view::npos) {
@@ -198,8 +176,20 @@ void noteTarget(Interp& in, std::string_view target, Stored& stored) {
     }
     if (target.back() != ')') return;
     const std::string_view name = target.substr(0, paren);
+    const std::string_view indexText = target.substr(paren + 1, target.size() - paren - 2);
+    // A draw, or an index read from the array the line stored into.
+    if (indexText.find(kRandomName) != std::string_view::npos ||
+        indexText.find(target.substr(0, paren + 1)) != std::string_view::npos) {
+        return;
+    }
+    for (std::size_t at = 0; at < later.size();) {
+        std::size_t end = at;
+        while (end < later.size() && (isLatinLetter(later[end]) || isDigit(later[end]))) ++end;
+        if (end > at && indexText.find(later.substr(at, end - at)) != std::string_view::npos) return;
+        at = end + 1;
+    }
     std::int32_t index = 0;
-    if (!readIndex(in, target.substr(paren + 1, target.size() - paren - 2), index)) return;
+    if (!evaluateAside(in, indexText, index)) return;
     if (!name.empty() && name.back() == '$') {
         if (const StrArray* a = findStrArray(in, name)) stored.elements.emplace_back(a, index);
     } else if (const NumArray* a = findNumArray(in, name)) {
@@ -244,7 +234,8 @@ Stored storedBy(Interp& in, std::string_view line, const ControlFrame* frame) {
             if (c == ')') --depth;
             if (c == ',' && depth == 0) {
                 const std::string_view item = trimmed(list.substr(start, i - start));
-                if (!item.empty() && item.front() != '"') noteTarget(in, item, stored);
+                const std::string_view later = i < list.size() ? list.substr(i + 1) : std::string_view{};
+                if (!item.empty() && item.front() != '"') noteTarget(in, item, stored, later);
                 start = i + 1;
             }
         }

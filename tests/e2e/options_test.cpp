@@ -142,7 +142,7 @@ TEST(Trace, ConditionsIndentationEveryStoreAndTheLinesShown) {
                                 "\tпри x>6 выход\n"
                                 "  кцикл\n"
                                 "  [a(1..3)]\n"
-                                "  a(x-5):=0\n"
+                                "  a(x*2-12):=0\n"
                                 "  запрос(n,a(1))\n"
                                 "кон\n";
     const std::string whole = "   1 | алг\n"
@@ -160,7 +160,7 @@ TEST(Trace, ConditionsIndentationEveryStoreAndTheLinesShown) {
                               "   9 |   цикл\n"
                               "  10 | \tпри x>6 выход   → да\n"
                               "  12 |   [a(1..3)]\n"
-                              "  13 |   a(x-5):=0\n"
+                              "  13 |   a(x*2-12):=0\n"
                               "         a(2) = 0\n"
                               "  14 |   запрос(n,a(1))\n"
                               "         n = 0\n"
@@ -177,7 +177,7 @@ TEST(Trace, ConditionsIndentationEveryStoreAndTheLinesShown) {
                                    "           x = 7\n"
                                    "   8 |   кцикл\n"
                                    "   6 |   пока x<7   → нет\n"},
-        {{"--trace-lines=13"}, "  13 |   a(x-5):=0\n         a(2) = 0\n"},
+        {{"--trace-lines=13"}, "  13 |   a(x*2-12):=0\n         a(2) = 0\n"},
         // Three lines, then the run goes on untraced.
         {{"--trace-limit", "3"}, whole.substr(0, whole.find("   4 |"))},
         {{"--trace-limit", "0"}, ""},
