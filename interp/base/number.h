@@ -84,17 +84,20 @@ inline constexpr std::uint64_t kInfinityBits = std::uint64_t{0x7ff} << 52;
 // is no Number, so the short way never decides one.
 enum class Arithmetic : std::uint8_t { Sum, Difference, Product, Quotient };
 template <Arithmetic op>
-[[gnu::always_inline]] inline bool resultAsItStands(Number a, Number b, Number& out) {
-    double nearest;
+[[gnu::always_inline]] inline double nearestOf(Number a, Number b) {
     if constexpr (op == Arithmetic::Sum) {
-        nearest = a.value + b.value;
+        return a.value + b.value;
     } else if constexpr (op == Arithmetic::Difference) {
-        nearest = a.value - b.value;
+        return a.value - b.value;
     } else if constexpr (op == Arithmetic::Product) {
-        nearest = a.value * b.value;
+        return a.value * b.value;
     } else {
-        nearest = a.value / b.value;
+        return a.value / b.value;
     }
+}
+template <Arithmetic op>
+[[gnu::always_inline]] inline bool resultAsItStands(Number a, Number b, Number& out) {
+    const double nearest = nearestOf<op>(a, b);
     if (!numberRounding::isNumber(nearest)) return false;
     out = Number(nearest);
     return true;
@@ -107,23 +110,25 @@ inline bool isOverflow(Number x) {
     return (numberRounding::bitsOfDouble(x.value) & numberRounding::kInfinityBits) == numberRounding::kInfinityBits;
 }
 
-inline Number operator+(Number a, Number b) {
-    Number sum;
-    if (resultAsItStands<Arithmetic::Sum>(a, b, sum)) [[likely]] return sum;
-    return numberRounding::roundSum(a, b, a.value + b.value);
+// The operators' one way: the nearest double where it is a Number as it
+// stands, else the rounding. A quotient's divisor is not 0: callers report
+// division by zero.
+template <Arithmetic op>
+inline Number arithmetic(Number a, Number b) {
+    const double nearest = nearestOf<op>(a, b);
+    if (numberRounding::isNumber(nearest)) [[likely]] return Number(nearest);
+    if constexpr (op == Arithmetic::Sum || op == Arithmetic::Difference) {
+        return numberRounding::roundSum(a, Number(op == Arithmetic::Sum ? b.value : -b.value), nearest);
+    } else if constexpr (op == Arithmetic::Product) {
+        return numberRounding::roundProduct(a, b, nearest);
+    } else {
+        return numberRounding::roundQuotient(a, b, nearest);
+    }
 }
-inline Number operator-(Number a, Number b) { return a + Number(-b.value); }
-inline Number operator*(Number a, Number b) {
-    Number product;
-    if (resultAsItStands<Arithmetic::Product>(a, b, product)) [[likely]] return product;
-    return numberRounding::roundProduct(a, b, a.value * b.value);
-}
-// b is not 0: callers report division by zero.
-inline Number operator/(Number a, Number b) {
-    Number quotient;
-    if (resultAsItStands<Arithmetic::Quotient>(a, b, quotient)) [[likely]] return quotient;
-    return numberRounding::roundQuotient(a, b, a.value / b.value);
-}
+inline Number operator+(Number a, Number b) { return arithmetic<Arithmetic::Sum>(a, b); }
+inline Number operator-(Number a, Number b) { return arithmetic<Arithmetic::Difference>(a, b); }
+inline Number operator*(Number a, Number b) { return arithmetic<Arithmetic::Product>(a, b); }
+inline Number operator/(Number a, Number b) { return arithmetic<Arithmetic::Quotient>(a, b); }
 
 // Standard functions, computed in higher precision and rounded once.
 Number sinNumber(Number x);

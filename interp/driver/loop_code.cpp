@@ -53,6 +53,7 @@ enum class StepKind : std::uint8_t {
     Test,
     Next,       // both at once for a limit read in place
     WhileTest,  // a "пока" loop's re-entry: its condition (a), computed by the steps before
+    RunLine,    // a line the steps cannot compute (output, input, strings, rnd): its form, run
 };
 
 struct CodeStep {
@@ -67,6 +68,7 @@ struct CodeStep {
     const double* b;
     NumArray* array;
     const SkipEnd* skip;  // If, Else: where the line's skip ended
+    LineForm* form;       // RunLine
 };
 
 struct LoopCode {
@@ -207,7 +209,7 @@ const double* makeNumber(CodeMaker& m, const NumForm& form) {
     return nullptr;
 }
 
-void makeLine(CodeMaker& m, const LineForm& form) {
+void makeSteps(CodeMaker& m, const LineForm& form) {
     CodeStep step{};
     switch (form.kind) {
         case LineKind::Nothing: step.kind = StepKind::Line; put(m, step); return;
@@ -291,9 +293,33 @@ void makeLine(CodeMaker& m, const LineForm& form) {
     fail(m, Made::Never);
 }
 
+// Whether a line is a statement that only computes and stores or writes,
+// which its form runs as a step where the steps cannot compute it: it
+// touches neither the control stack nor the run's way on.
+bool runsByItsForm(const LineForm& form) {
+    return form.kind == LineKind::Output || form.kind == LineKind::Input || form.kind == LineKind::Assign;
+}
+
+// A line as steps of their own, or else, for a line that only computes and
+// stores or writes, one step that runs its form.
+void makeLine(CodeMaker& m, LineForm& form) {
+    const std::uint32_t count = m.count;
+    const std::uint32_t resultCount = m.resultCount;
+    makeSteps(m, form);
+    if (m.made != Made::Never || !runsByItsForm(form) || count == kStepsMax) return;
+    m.made = Made::Yes;
+    m.count = count;
+    m.resultCount = resultCount;
+    m.lineStart = true;
+    CodeStep step{};
+    step.kind = StepKind::RunLine;
+    step.form = &form;
+    put(m, step);
+}
+
 void makeBody(CodeMaker& m, const ControlFrame& frame) {
     for (std::uint32_t n = frame.headerLine + 1; n < frame.endLine && m.made == Made::Yes; ++n) {
-        const LineForm* form = keptForm(m.in, n);
+        LineForm* form = keptForm(m.in, n);
         if (form == nullptr) {
             fail(m, Made::NotYet);  // a line that has not run yet
             return;
@@ -379,12 +405,23 @@ Made makeCode(Interp& in, const ControlFrame& frame, LoopCodeState& state) {
     return Made::Yes;
 }
 
-// The result of + - * / of a step's operands, kept where it is a Number as
-// it stands.
+// The result of + - * / of a step's operands: where it is not a Number as
+// it stands, rounded as the operator rounds; false, with nothing kept, where
+// the line reports (a quotient by 0, an overflow), which the main loop then
+// runs.
+template <Arithmetic op>
+[[gnu::noinline]] bool keepRounded(const CodeStep* step) {
+    const Number a(*step->a), b(*step->b);
+    if (op == Arithmetic::Quotient && dividesByZero(b)) return false;
+    const Number result = arithmetic<op>(a, b);
+    if (isOverflow(result)) return false;
+    *step->result = result.value;
+    return true;
+}
 template <Arithmetic op>
 [[gnu::always_inline]] inline bool keep(const CodeStep* step) {
     Number result;
-    if (!resultAsItStands<op>(Number(*step->a), Number(*step->b), result)) return false;
+    if (!resultAsItStands<op>(Number(*step->a), Number(*step->b), result)) [[unlikely]] return keepRounded<op>(step);
     *step->result = result.value;
     return true;
 }
@@ -414,6 +451,15 @@ inline double logical(bool conjunction, const CodeStep* step) {
 // The steps run one after another, each jumping straight to the next one's
 // code through a table of labels (a GNU extension that g++ and clang++
 // have), which costs fewer instructions than a switch.
+// The frames of the "если" blocks the code entered, as their lines would
+// have pushed them.
+void pushOpenBlocks(Interp& in, const std::uint32_t* open, unsigned openCount) {
+    for (unsigned i = 0; i < openCount; ++i) {
+        in.lineNo = open[i];
+        pushControl(in, ControlKind::IfBlock);
+    }
+}
+
 #define KEL_NEXT_STEP() \
     do {                \
         ++step;         \
@@ -426,9 +472,9 @@ void runCode(Interp& in, ControlFrame& frame, const LoopCode& code) {
         &&line,     &&add,          &&subtract, &&multiply, &&divide, &&equal,   &&less,  &&greater,
         &&lessEqual, &&greaterEqual, &&notEqual, &&conjunction, &&disjunction, &&negate, &&integer, &&sign,
         &&element,  &&storeElement, &&move,     &&opens,    &&otherwise, &&closes, &&endLoop, &&advanceStep,
-        &&test,     &&next,         &&whileTest,
+        &&test,     &&next,         &&whileTest, &&runLine,
     };
-    static_assert(std::size(kStepCode) == static_cast<std::size_t>(StepKind::WhileTest) + 1);
+    static_assert(std::size(kStepCode) == static_cast<std::size_t>(StepKind::RunLine) + 1);
     std::uint32_t open[kOpenMax];
     unsigned openCount = 0;
     std::uint32_t taken = 0;              // the line last taken from the budget
@@ -565,6 +611,13 @@ whileTest:
         return;
     }
 
+    goto again;
+runLine:
+    in.lineNo = step->line;
+    step->form->run(in, *step->form, false);
+    if (in.errorRaised) goto reported;
+    KEL_NEXT_STEP();
+
 again:
     // The loop goes on from its header's line.
     in.lineNo = frame.headerLine;
@@ -588,11 +641,13 @@ wholeWay:
     goto leave;
 leave:
     // The blocks entered get the frames their "если" lines would have pushed.
-    for (unsigned i = 0; i < openCount; ++i) {
-        in.lineNo = open[i];
-        pushControl(in, ControlKind::IfBlock);
-    }
+    pushOpenBlocks(in, open, openCount);
     in.lineNo = step->line - 1;
+    return;
+reported:
+    // The run ends at the line that reported, with the frames it had.
+    pushOpenBlocks(in, open, openCount);
+    in.lineNo = step->line;
 }
 
 #undef KEL_NEXT_STEP

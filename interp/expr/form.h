@@ -167,6 +167,9 @@ inline bool logicalHolds(bool conjunction, Number l, Number r) {
 // The value of a comparison or a logical operator: 1 or 0.
 inline Number truthValue(bool holds) { return Number(holds ? 1.0 : 0.0); }
 
+// A quotient by 0 is reported ("Деление на ноль") and has no value.
+inline bool dividesByZero(Number divisor) { return divisor == Number(0); }
+
 // A result that left the range of Number is reported as an overflow.
 Number checked(Interp& in, Number result);
 

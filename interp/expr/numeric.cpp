@@ -230,21 +230,10 @@ void buildOperator(FormBuilder& b, NumForm& form, std::string_view text, const E
 // (resultAsItStands), is a leaf that calls nothing, so it needs no frame; the
 // rest is the whole way, a call of its own.
 template <Arithmetic op>
-Number exactResult(Number l, Number r) {
-    if constexpr (op == Arithmetic::Sum) {
-        return l + r;
-    } else if constexpr (op == Arithmetic::Difference) {
-        return l - r;
-    } else {
-        return l * r;
-    }
-}
-
-template <Arithmetic op>
 [[gnu::noinline]] Number evalArithmeticWhole(Interp& in, NumForm& form) {
     Number l, r;
     if (!operands(in, form, l, r)) return {};
-    return checked(in, exactResult<op>(l, r));
+    return checked(in, arithmetic<op>(l, r));
 }
 
 template <Arithmetic op>
@@ -285,7 +274,7 @@ template <Operator op>
     if (!operands(in, form, l, r)) return {};
     switch (form.op) {
         case Operator::Divide:
-            if (r == Number(0)) {
+            if (dividesByZero(r)) {
                 reportError(in, Message::DivisionByZero);
                 return {};
             }

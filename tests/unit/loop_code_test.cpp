@@ -89,27 +89,41 @@ TEST(LoopCode, StopsForEveryBudgetWhereTheMainLoopWould) {
     }
 }
 
-// Loops whose bodies hold what the code leaves to the main loop: output, an
-// inner "пока" entered on every pass, strings built and cut with "подстр",
-// random draws, a plain loop left by "при" and one ended by an element out
-// of range, and sums of 0. Kept forms stop for every budget where fresh
-// analysis stops.
-constexpr const char* kMixedPrograms[] = {
-    ("цикл от a:=1 до 4\n  цикл от b:=1 до 3\n    x:=a\n    y:=b\n    пока y>0\n      t:=x-int(x/y)*y\n"
+// Loops whose bodies hold more than numbers: output, an inner "пока"
+// entered on every pass, strings built and cut with "подстр", random draws,
+// a plain loop left by "при", loops ended by an element out of range (in
+// an output inside an open block too), and sums of 0. Kept forms stop for every budget where fresh analysis stops;
+// those marked run a loop as code (lines of output, strings and "rnd" as
+// steps that run their forms).
+struct MixedProgram {
+    const char* text;
+    bool code;
+};
+constexpr MixedProgram kMixedPrograms[] = {
+    {("цикл от a:=1 до 4\n  цикл от b:=1 до 3\n    x:=a\n    y:=b\n    пока y>0\n      t:=x-int(x/y)*y\n"
      "      x:=y\n      y:=t\n    кцикл\n    вывод(x,\" \")\n  кцикл\n  вывод(\"|\")\nкцикл\n"),
-    ("s$:=\"\"\nцикл от i:=1 до 6\n  s$:=s$+подстр(\"абвгдежз\",i,1)\nкцикл\nr$:=\"\"\ni:=длина(s$)\n"
+     true},
+    {("s$:=\"\"\nцикл от i:=1 до 6\n  s$:=s$+подстр(\"абвгдежз\",i,1)\nкцикл\nr$:=\"\"\ni:=длина(s$)\n"
      "пока i>0\n  r$:=r$+подстр(s$,i,1)\n  если подстр(r$,длина(r$),1)=\"г\" то\n    вывод(\"!\")\n  кесли\n"
      "  i:=i-1\nкцикл\nвывод(s$,\" \",r$)\n"),
-    ("c:=0\nцикл от i:=1 до 12\n  x:=int(rnd(6))\n  если x>2 то\n    c:=c+1\n    вывод(x)\n  иначе\n"
+     true},
+    {("c:=0\nцикл от i:=1 до 12\n  x:=int(rnd(6))\n  если x>2 то\n    c:=c+1\n    вывод(x)\n  иначе\n"
      "    вывод(\"-\")\n  кесли\nкцикл\nвывод(\" \",c)\n"),
-    "[a(1..5)]\nk:=0\nцикл\n  k:=k+1\n  при k>7 выход\n  a(k):=k*k\n  вывод(a(k),\",\")\nкцикл\n",
-    "k:=0\nцикл\n  k:=k+2\n  при k>7 выход\n  вывод(k)\nкцикл\nвывод(k)\n",
-    ("[g(0..15)]\nцикл от i:=0 до 15\n  g(i):=i-i\n  если int(i/4)*4=i то\n    g(i):=1\n  кесли\nкцикл\n"
+     true},
+    {"[a(1..5)]\nk:=0\nцикл\n  k:=k+1\n  при k>7 выход\n  a(k):=k*k\n  вывод(a(k),\",\")\nкцикл\n",
+     false},
+    {"k:=0\nцикл\n  k:=k+2\n  при k>7 выход\n  вывод(k)\nкцикл\nвывод(k)\n",
+     false},
+    {("[g(0..15)]\nцикл от i:=0 до 15\n  g(i):=i-i\n  если int(i/4)*4=i то\n    g(i):=1\n  кесли\nкцикл\n"
      "s:=0\nцикл от i:=1 до 14\n  s:=s+g(i-1)*2+g(i+1)-g(i)*0\nкцикл\nвывод(s)\n"),
+     true},
+    {"[a(1..30)]\nцикл от k:=1 до 40\n  a(1):=k\n  если k>1 то\n    вывод(a(k-1),\" \")\n  кесли\nкцикл\n",
+     true},
 };
 
 TEST(LoopCode, KeptFormsOfEveryBodyStopForEveryBudgetWhereFreshAnalysisWould) {
-    for (const char* program : kMixedPrograms) {
+    for (const MixedProgram& mixed : kMixedPrograms) {
+        const char* program = mixed.text;
         SCOPED_TRACE(program);
         for (Edition edition : {Edition::Kel, Edition::KelHalt}) {
             constexpr std::uint64_t kPlenty = 1'000'000;
@@ -120,6 +134,7 @@ TEST(LoopCode, KeptFormsOfEveryBodyStopForEveryBudgetWhereFreshAnalysisWould) {
                 SCOPED_TRACE(budget);
                 ASSERT_EQ(runWithBudget(program, budget, false, edition), runWithBudget(program, budget, true, edition));
             }
+            EXPECT_EQ(runWithBudget(program, kPlenty, false, edition).codePasses > 0, mixed.code);
         }
     }
 }
