@@ -33,22 +33,16 @@ std::string randomBytes(std::size_t size, std::uint32_t seed) {
     return bytes;
 }
 
-// Whether the program file decides the console's encoding: a byte beyond
-// ASCII before any Ctrl-Z. Otherwise the locale does: UTF-8 in the tests.
-bool fileDecidesEncoding(const std::string& path) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) return false;
-    bool decides = false;
-    for (int c; !decides && (c = std::fgetc(f)) != EOF && c != 0x1A;) decides = c >= 0x80;
-    std::fclose(f);
-    return decides;
-}
+// The encoding kel answers in: the program file's, when the file has a
+// byte beyond ASCII before any Ctrl-Z, else the locale's, UTF-8 in the tests.
+enum class Answers { InTheFilesEncoding, InTheLocales };
 
 // Runs the file with kel and kel-halt, as expectEditions says. `given` is
-// in the program file's encoding, or in code page 866 when the file leaves
-// the encoding to the locale.
-void expectBoth(const std::string& path, const std::string& given, bool error, const std::string& input = "") {
-    const std::string middle = fileDecidesEncoding(path) ? given : fromCp866(given);
+// in the program file's encoding, or in code page 866 when kel answers in
+// the locale's.
+void expectBoth(const std::string& path, Answers answers, const std::string& given, bool error,
+                const std::string& input = "") {
+    const std::string middle = answers == Answers::InTheFilesEncoding ? given : fromCp866(given);
     ChildOptions options;
     options.input = input;
     expectEditions(runChild(kKel, {path}, options), runChild(kKelHalt, {path}, options), middle, error);
@@ -63,11 +57,12 @@ void expectInForm(FileForm form, const std::string& name, const std::string& pro
     if (form == FileForm::Cp866CrLf) {
         SCOPED_TRACE(name + " in code page 866");
         std::string path = writeTempFile(name + "-866.kel", withCrLf(toCp866(programUtf8)));
-        expectBoth(path, toCp866(middleUtf8), error, toCp866(inputUtf8));
+        const Answers answers = hasNonAscii(programUtf8) ? Answers::InTheFilesEncoding : Answers::InTheLocales;
+        expectBoth(path, answers, toCp866(middleUtf8), error, toCp866(inputUtf8));
     } else {
         SCOPED_TRACE(name + " in UTF-8");
         std::string path = writeTempFile(name + "-utf8.kel", programUtf8);
-        expectBoth(path, middleUtf8, error, inputUtf8);
+        expectBoth(path, Answers::InTheFilesEncoding, middleUtf8, error, inputUtf8);
     }
 }
 
@@ -81,9 +76,11 @@ TEST(BinaryFile, AllByteValuesInOrder) {
     std::string ascending;
     for (int b = 0; b < 256; ++b) ascending += static_cast<char>(b);
     // The LF after bytes 0..9 ends line 1, whose trailing tab is trimmed: a
-    // head word of nine control characters.
+    // head word of nine control characters. The Ctrl-Z (26) comes before
+    // any byte beyond ASCII, so kel answers in the locale's encoding.
     std::string path = writeTempFile("ascending.kel", ascending);
-    expectBoth(path, toCp866("Ошибка в строке 1: Неизвестный оператор ") + ascending.substr(0, 9) + "\n", true);
+    expectBoth(path, Answers::InTheLocales,
+               toCp866("Ошибка в строке 1: Неизвестный оператор ") + ascending.substr(0, 9) + "\n", true);
 
     // Downwards the Ctrl-Z (26) ends the file: one line of bytes 255..27,
     // of which 90 are read; no blank, "(" or ":=" among them, so it is all
@@ -92,12 +89,13 @@ TEST(BinaryFile, AllByteValuesInOrder) {
     path = writeTempFile("descending.kel", descending);
     std::string message = toCp866("Неизвестный оператор ") + descending.substr(0, 59);
     ASSERT_EQ(message.size(), 80u);
-    expectBoth(path, toCp866("Ошибка в строке 1: ") + message + "\n", true);
+    expectBoth(path, Answers::InTheFilesEncoding, toCp866("Ошибка в строке 1: ") + message + "\n", true);
 }
 
 TEST(BinaryFile, NulBytes) {
     std::string path = writeTempFile("nuls.kel", std::string(1000, '\0'));
-    expectBoth(path, toCp866("Ошибка в строке 1: Неизвестный оператор ") + std::string(59, '\0') + "\n", true);
+    expectBoth(path, Answers::InTheLocales,
+               toCp866("Ошибка в строке 1: Неизвестный оператор ") + std::string(59, '\0') + "\n", true);
     // A NUL is an ordinary character of a line and of a string.
     const std::string nul(1, '\0');
     expectInBothEncodings("nul-in-string", "вывод(\"a" + nul + "b\")\nвывод(1)\n", "a" + nul + "b\n1\n", false);
@@ -120,7 +118,8 @@ TEST(BinaryFile, RandomBytes) {
         51);
     ASSERT_EQ(bytes.substr(0, 52), head + " ") << "the seed no longer gives the file this test is about";
     std::string path = writeTempFile("random.kel", bytes);
-    expectBoth(path, toCp866("Ошибка в строке 1: Неизвестный оператор ") + head + "\n", true);
+    expectBoth(path, Answers::InTheFilesEncoding, toCp866("Ошибка в строке 1: Неизвестный оператор ") + head + "\n",
+               true);
 }
 
 TEST(BinaryFile, RandomBytesInsideASkippedBlock) {
@@ -136,7 +135,7 @@ TEST(BinaryFile, RandomBytesInsideASkippedBlock) {
         ASSERT_EQ(noise.find(toCp866(word)), std::string::npos) << word;
     }
     std::string program = toCp866("если 0 то\r\n") + noise + toCp866("\r\nкесли\r\nвывод(\"дальше\")\r\n");
-    expectBoth(writeTempFile("skipped-noise.kel", program), toCp866("дальше\n"), false);
+    expectBoth(writeTempFile("skipped-noise.kel", program), Answers::InTheFilesEncoding, toCp866("дальше\n"), false);
 }
 
 TEST(LongFile, AMillionLines) {
@@ -306,10 +305,10 @@ TEST(Input, ALineOfTenMegabytes) {
 
 TEST(ProgramFile, SpecialFilesAndNames) {
     // A character device reads as an empty file.
-    expectBoth("/dev/null", toCp866("Ошибка в строке 1: Системная ошибка\n"), true);
+    expectBoth("/dev/null", Answers::InTheLocales, toCp866("Ошибка в строке 1: Системная ошибка\n"), true);
     // The name is shown as typed, cut with the message to 80 characters.
     const std::string name = "/nowhere/" + std::string(300, 'n') + ".kel";
-    expectBoth(name, (toCp866("Не найден файл ") + name).substr(0, 80) + "\n", true);
+    expectBoth(name, Answers::InTheLocales, (toCp866("Не найден файл ") + name).substr(0, 80) + "\n", true);
 }
 
 TEST(ProgramFile, AReadErrorAfterTheOpenIsAPlatformFailure) {

@@ -17,7 +17,8 @@
 // Where one text is made of several drawn parts, each part is drawn in a
 // statement of its own, so that an input makes the same program whatever
 // order a compiler evaluates the operands of + in: the parts to the right
-// first, which is the order the stored corpora were made in.
+// first, as g++ builds drew them, so that a corpus replayed by a g++ build
+// (tests/fuzz/differential) makes the programs it made before.
 #include <cstddef>
 #include <cstdint>
 #include <string>
