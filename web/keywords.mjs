@@ -7,7 +7,8 @@ import { fileURLToPath } from 'node:url';
 export function keywordLists(header) {
   const strings = (text) => [...text.matchAll(/"([^"]*)"/g)].map((m) => m[1].trim());
   const array = (name) => {
-    const m = header.match(new RegExp(`${name}\\[\\] = \\{([^}]*)\\}`));
+    // Up to the "};" that ends the array: its entries may be braced pairs.
+    const m = header.match(new RegExp(`${name}\\[\\] = \\{([\\s\\S]*?)\\};`));
     if (!m) throw new Error(`keywords.h has no ${name}`);
     return strings(m[1]);
   };

@@ -118,16 +118,21 @@ std::string_view tracedLineText(Interp& in, std::uint32_t n) {
     return lineText(in, n);
 }
 
-// The run of the loaded program, then the normal end.
-void runLoaded(Interp& in) {
-    startForms(in);
-    in.lineNo = 1;
-    in.showLineNo = true;
+// The loaded program from line lineNo on, then the normal end.
+void runFromLine(Interp& in) {
     if (!(in.trace ? runTraced(in, mainLoop, tracedLineText) : mainLoop(in))) return;
     if (in.hints) hintAtEnd(in);
     releaseStores(in);
     releaseForms(in);
     releaseProgram(in);
+}
+
+// The run of the loaded program, then the normal end.
+void runLoaded(Interp& in) {
+    startForms(in);
+    in.lineNo = 1;
+    in.showLineNo = true;
+    runFromLine(in);
 }
 
 void loadAndRun(Interp& in, ProgramBytes& bytes) {
@@ -532,6 +537,11 @@ void runProgramBytes(Interp& in, std::string_view bytes) {
     if (!bytes.empty()) std::memcpy(copy.data, bytes.data(), bytes.size());
     loadAndRun(in, copy);
     afterStop(in);
+}
+
+void resumeProgram(Interp& in) {
+    in.budgetExhausted = false;
+    runFromLine(in);
 }
 
 void releaseRun(Interp& in) {

@@ -15,6 +15,13 @@ void runProgram(Interp& in, const char* argument);
 // The same for program bytes already in memory (tests and fuzzing).
 void runProgramBytes(Interp& in, std::string_view bytes);
 
+// Goes on with a run that ran out of its line budget, from the line it
+// stopped before (with the budget set anew), as far as the new budget
+// lets it or to its end as runProgram would have. A run can stop on its
+// budget before any line and go on one line at a time: every byte it writes
+// is what the whole run writes.
+void resumeProgram(Interp& in);
+
 // Runs line lineNo as the main loop does: its form, built on its first run
 // (with freshAnalysis, on every run).
 void executeLine(Interp& in);

@@ -82,13 +82,6 @@ void writeValueLine(Interp& in, std::string_view indent, std::string_view name, 
     writeDiagnostic(*in.console, text);
 }
 
-// A number as вывод writes it: no trailing zeros, no trailing point.
-std::string_view numberText(Number value, char* digits) {
-    std::size_t n = formatNumber(value, digits);
-    while (n > 0 && digits[n - 1] == '0') --n;
-    if (n > 0 && digits[n - 1] == '.') --n;
-    return {digits, n};
-}
 
 // The records of a store list, oldest first (the lists hold the newest first).
 template <typename Record>
@@ -106,7 +99,7 @@ void writeStores(Interp& in, std::string_view indent, const Stored& stored) {
     for (const NumVar* v : oldestFirst(in.numVars)) {
         const double* old = find(before.numbers, v);
         if (old == nullptr || *old != v->value.value || stored.has(v)) {
-            writeValueLine(in, indent, v->name.view(), false, nullptr, numberText(v->value, digits));
+            writeValueLine(in, indent, v->name.view(), false, nullptr, tracedNumberText(v->value, digits));
         }
     }
     for (const StrVar* v : oldestFirst(in.strVars)) {
@@ -121,7 +114,7 @@ void writeStores(Interp& in, std::string_view indent, const Stored& stored) {
         for (int i = 0; old != nullptr && i <= a->high - a->low; ++i) {
             const int index = a->low + i;
             if ((*old)[static_cast<std::size_t>(i)] == a->elements[i].value && !stored.has(a, index)) continue;
-            writeValueLine(in, indent, a->name.view(), false, &index, numberText(a->elements[i], digits));
+            writeValueLine(in, indent, a->name.view(), false, &index, tracedNumberText(a->elements[i], digits));
         }
     }
     for (const StrArray* a : oldestFirst(in.strArrays)) {
@@ -277,6 +270,13 @@ Condition conditionOf(std::string_view line) {
 }
 
 }  // namespace
+
+std::string_view tracedNumberText(Number value, char* digits) {
+    std::size_t n = formatNumber(value, digits);
+    while (n > 0 && digits[n - 1] == '0') --n;
+    if (n > 0 && digits[n - 1] == '.') --n;
+    return {digits, n};
+}
 
 void setTraceRange(const TraceRange& r) { range = r; }
 

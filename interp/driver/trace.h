@@ -37,4 +37,8 @@ void rememberIndents(std::string_view bytes);
 // so that the ordinary run's loop is compiled as if tracing did not exist.
 bool runTraced(Interp& in, bool (*loop)(Interp&), std::string_view (*text)(Interp&, std::uint32_t));
 
+// A number as the trace shows it, as вывод writes it without its trailing
+// zeros and point; digits has room for kFormattedNumberMax characters.
+std::string_view tracedNumberText(Number value, char* digits);
+
 }  // namespace kel

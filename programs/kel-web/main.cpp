@@ -2,15 +2,21 @@
 // tests under node. Each call of kel_run is one run of kel or kel-halt, as
 // the programs run a file; the module stays loaded between runs.
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include <emscripten/emscripten.h>
 
 #include "driver/entry.h"
 #include "driver/file_encoding.h"
+#include "driver/inspect.h"
 #include "driver/run.h"
 #include "platform/browser/host.h"
+#include "platform/diagnostics.h"
 #include "platform/cp866.h"
 #include "platform/process.h"
 
@@ -40,10 +46,62 @@ constexpr int kEndedWithError = 1;
 constexpr int kEndedOnBudget = 2;
 int lastRunEnd = 0;
 
+// A run in steps (the debugger): the lines it may run before it pauses,
+// given by each call (0: no pause); the lines --max-lines leaves it; the
+// lines whose start pauses it (the breakpoints, by line number).
+std::uint64_t pauseAfter = 0;
+std::optional<std::uint64_t> linesLeft;
+std::vector<std::uint8_t> breakpoints;
+
 void tellReportedLine(kel::Interp& in) {
     lastRunEnd |= kEndedWithError;
     kel_host_report(in.showLineNo ? in.lineNo : 0);
     if (in.edition == kel::Edition::KelHalt) kel::endProcess(*in.console, 1);
+}
+
+// The budget of the next stretch of the run: one line when the run looks
+// for breakpoints, else what is left of the pause's lines and of
+// --max-lines.
+std::uint64_t stretchBudget(std::uint64_t lines) {
+    const bool lookForBreaks = !breakpoints.empty();
+    std::uint64_t budget = lookForBreaks ? 1 : lines;
+    if (linesLeft && *linesLeft < budget) budget = *linesLeft;
+    return budget;
+}
+
+// After a run stopped on its budget: whether that was --max-lines' limit.
+void countStretch(kel::Interp& in, std::uint64_t budget) {
+    if (linesLeft) *linesLeft -= budget - *in.lineBudget;
+}
+
+// The end of a run, as runSession and the programs end it.
+[[noreturn]] void endRun(kel::Session& s) {
+    if (s.interp.budgetExhausted) kel::endOnLimit(s.console, kel::Limit::Lines);
+    if (s.interp.edition == kel::Edition::Kel) kel::writeEndBanner(s);
+    kel::endProcess(s.console, 0);
+}
+
+// A run in steps: started, it pauses before its first line; resumed, it
+// goes on for up to pauseAfter lines, pausing early before a breakpoint's
+// line, and ends when it ends.
+void runStretches(kel::Session& s, bool started) {
+    kel::Interp& in = s.interp;
+    if (!started) {
+        in.lineBudget = 0;
+        kel::runProgram(in, s.options.program);
+        if (!in.budgetExhausted) endRun(s);
+        return;
+    }
+    for (std::uint64_t run = 0; run < pauseAfter;) {
+        const std::uint64_t budget = stretchBudget(pauseAfter - run);
+        in.lineBudget = budget;
+        kel::resumeProgram(in);
+        if (!in.budgetExhausted) endRun(s);
+        countStretch(in, budget);
+        if (linesLeft && *linesLeft == 0) endRun(s);
+        run += budget;
+        if (in.lineNo < breakpoints.size() && breakpoints[in.lineNo] != 0) return;
+    }
 }
 
 void runOnce(void* context) {
@@ -57,6 +115,15 @@ void runOnce(void* context) {
         // line about a limit.
         s.interp.lineBudget = lineBudget;
         kel::runProgram(s.interp, s.options.program);
+    } else if (pauseAfter != 0) {
+        linesLeft = s.interp.lineBudget;
+        if (s.options.timeLimitMs) {
+            kel::runLimits.timeLimitMs = *s.options.timeLimitMs;
+            kel::armTimeLimit(*s.options.timeLimitMs);
+        }
+        // Paused before its first line: the pause's first line is that one.
+        runStretches(s, false);
+        return;
     } else {
         kel::runSession(s);
     }
@@ -64,6 +131,8 @@ void runOnce(void* context) {
     if (request.edition == kel::Edition::Kel) kel::writeEndBanner(s);
     kel::endProcess(s.console, 0);
 }
+
+void resumeOnce(void*) { runStretches(*session, true); }
 
 // A fresh console, Interp and options for each run: nothing of the run
 // before (the cursor column, unread input, the skip memo, a limit) carries
@@ -76,6 +145,64 @@ void resetSession() {
     new (&session->options) kel::RunOptions;
 }
 
+RunRequest request;
+
+// The variables, arrays and open blocks of a paused run, as JSON in UTF-8.
+struct JsonInspector final : kel::RunInspector {
+    std::string variables, arrays, blocks;
+    bool firstElement = true;
+    static void text(std::string& json, std::string_view cp866) {
+        json += '"';
+        for (char c : cp866) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (c == '"' || c == '\\') {
+                json += '\\';
+                json += c;
+            } else if (byte < 0x20) {
+                char escaped[8];
+                std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
+                json += escaped;
+            } else {
+                char utf8[4];
+                json.append(utf8, kel::encodeUtf8(c, utf8));
+            }
+        }
+        json += '"';
+    }
+    static void item(std::string& list, bool string, std::string_view name) {
+        list += list.empty() ? "{\"name\":" : "]},{\"name\":";
+        text(list, name);
+        list += string ? ",\"string\":true" : ",\"string\":false";
+    }
+    void variable(std::string_view name, bool string, std::string_view value) override {
+        if (!variables.empty()) variables += ',';
+        variables += "{\"name\":";
+        text(variables, name);
+        variables += string ? ",\"string\":true,\"value\":" : ",\"string\":false,\"value\":";
+        text(variables, value);
+        variables += '}';
+    }
+    void array(std::string_view name, bool string, int low, int high) override {
+        item(arrays, string, name);
+        arrays += ",\"low\":" + std::to_string(low) + ",\"high\":" + std::to_string(high) + ",\"elements\":[";
+        firstElement = true;
+    }
+    void element(int, std::string_view value) override {
+        if (!firstElement) arrays += ',';
+        firstElement = false;
+        text(arrays, value);
+    }
+    void block(kel::ControlKind kind, std::uint32_t headerLine) override {
+        if (!blocks.empty()) blocks += ',';
+        blocks += "{\"kind\":" + std::to_string(static_cast<int>(kind)) + ",\"line\":" + std::to_string(headerLine) + '}';
+    }
+    std::string whole(std::uint32_t line) const {
+        return "{\"line\":" + std::to_string(line) + ",\"variables\":[" + variables + "],\"arrays\":[" + arrays +
+               (arrays.empty() ? "" : "]}") + "],\"blocks\":[" + blocks + "]}";
+    }
+};
+std::string inspected;
+
 }  // namespace
 
 extern "C" {
@@ -86,14 +213,19 @@ extern "C" {
 // after Stop; 2 after a platform failure; a limit's or a bad command
 // line's). console: 1 the page's terminal, 0 a pipe in a UTF-8 locale (as
 // the native programs run under the tests), 2 a pipe in a code page 866
-// locale (as the fuzz targets' console in memory starts).
-EMSCRIPTEN_KEEPALIVE int kel_run(int halt, const char* program, std::size_t size, int console, char* options,
-                                 std::size_t optionsSize) {
+// locale (as the fuzz targets' console in memory starts). With pause
+// (lines, not 0) the run pauses before its first line and returns -1
+// (kRunPaused): kel_resume goes on with it.
+EMSCRIPTEN_KEEPALIVE int kel_start(int halt, const char* program, std::size_t size, int console, char* options,
+                                   std::size_t optionsSize, std::uint32_t pause) {
     resetSession();
     lastRunEnd = 0;
+    pauseAfter = pause;
+    breakpoints.clear();
+    kel::startRunState();
     kel::setStandardStreams(console == 1, console == 2 ? kel::Encoding::Cp866 : kel::Encoding::Utf8);
     kel::offerProgramFile(programName, program, size);
-    RunRequest request{halt != 0 ? kel::Edition::KelHalt : kel::Edition::Kel, 0, {}};
+    request = RunRequest{halt != 0 ? kel::Edition::KelHalt : kel::Edition::Kel, 0, {}};
     request.argv[request.argc++] = kelName;
     for (std::size_t at = 0; at < optionsSize && request.argc <= kMaxOptionWords;) {
         request.argv[request.argc++] = options + at;
@@ -103,10 +235,53 @@ EMSCRIPTEN_KEEPALIVE int kel_run(int halt, const char* program, std::size_t size
     request.argv[request.argc++] = programName;
     request.argv[request.argc] = nullptr;
     int status = kel::runToEnd(runOnce, &request);
+    if (status == kel::kRunPaused) return status;
     kel::offerProgramFile(nullptr, nullptr, 0);
     resetSession();
+    breakpoints.clear();
     return status;
 }
+
+EMSCRIPTEN_KEEPALIVE int kel_run(int halt, const char* program, std::size_t size, int console, char* options,
+                                 std::size_t optionsSize) {
+    return kel_start(halt, program, size, console, options, optionsSize, 0);
+}
+
+// Goes on with a paused run for up to `lines` lines (at least one), or to
+// the start of a breakpoint's line: -1 when it paused again, else the exit
+// status as kel_start gives it.
+EMSCRIPTEN_KEEPALIVE int kel_resume(std::uint32_t lines) {
+    pauseAfter = lines == 0 ? 1 : lines;
+    int status = kel::runToEnd(resumeOnce, nullptr);
+    if (status == kel::kRunPaused) return status;
+    kel::offerProgramFile(nullptr, nullptr, 0);
+    resetSession();
+    breakpoints.clear();
+    return status;
+}
+
+// The breakpoints of the paused run: a byte for each line number up to
+// `lines` (1: pause before it), which the page fills in; 0: none.
+EMSCRIPTEN_KEEPALIVE std::uint8_t* kel_breakpoints(std::uint32_t lines) {
+    if (lines == 0) {
+        breakpoints.clear();
+        return nullptr;
+    }
+    breakpoints.assign(lines + 1, 0);
+    return breakpoints.data();
+}
+
+// The paused run as JSON: the line about to run, the variables, the arrays
+// and the open blocks (kind 1 "если", 2 "цикл от", 3 "цикл", 4 "пока", with
+// their header lines), from the core's own records; kel_inspected_size
+// gives its length.
+EMSCRIPTEN_KEEPALIVE const char* kel_inspect() {
+    JsonInspector json;
+    kel::inspectRun(session->interp, json);
+    inspected = json.whole(session->interp.lineNo);
+    return inspected.c_str();
+}
+EMSCRIPTEN_KEEPALIVE std::size_t kel_inspected_size() { return inspected.size(); }
 
 EMSCRIPTEN_KEEPALIVE void kel_set_line_budget(std::uint32_t lines) { lineBudget = lines; }
 // Bit 0: the last run reported an error; bit 1: it ran out of its budget.

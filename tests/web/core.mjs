@@ -16,14 +16,12 @@ export async function loadCore(dir) {
   let ring = null;
   // What the run put into the console's output ring, taken as the page takes it.
   const drain = () => {
-    const bytes = takeOutput(ring);
-    if (bytes) host.out.push(Buffer.from(bytes));
+    for (const [stream, bytes] of takeOutput(ring) ?? []) (stream ? host.err : host.out).push(Buffer.from(bytes));
   };
   const module = await createKel({
     wasmBinary: fs.readFileSync(path.resolve(dir, 'kel.wasm')),
     kelHost: {
       waitOutput: drain,
-      error: (bytes) => host.err.push(Buffer.from(bytes)),
       armTimeLimit: () => {
         throw new Error('no time limit under node: nothing runs beside the run to raise it');
       },

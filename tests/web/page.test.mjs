@@ -15,6 +15,9 @@ import { after, before, test } from 'node:test';
 
 import { serve } from '../../web/serve.mjs';
 import { examples, toCp866, top, withCrLf } from './cases.mjs';
+import {
+  consoleOutput, editorText, openPage as openKelPage, runToEnd, setProgram,
+} from './pagekit.mjs';
 
 // puppeteer-core is installed with the page's build tools, in web/.
 const puppeteer = createRequire(path.join(top, 'web/package.json'))('puppeteer-core');
@@ -36,55 +39,9 @@ after(async () => {
   server?.close();
 });
 
-async function openPage(url = base) {
-  const page = await browser.newPage();
-  const problems = [];
-  page.on('pageerror', (e) => problems.push(e.message));
-  await page.goto(url);
-  await page.waitForSelector('body[data-ready]', { timeout: 15000 });
-  return { page, problems };
-}
-
-const editorText = (page) => page.evaluate(() => window.kelEditor.state.doc.toString());
-// What kel wrote to its standard output: the console without the lines the
-// student typed and without what it wrote to standard error.
-const consoleOutput = (page) => page.$eval('#console', (pane) =>
-  [...pane.childNodes].filter((n) => !(n.classList && (n.classList.contains('typed')
-    || n.classList.contains('stderr') || n.id === 'typein')))
-    .map((n) => n.textContent).join(''));
-
-async function setProgram(page, text) {
-  await page.evaluate((t) => {
-    const view = window.kelEditor;
-    view.dispatch({ changes: { from: 0, to: view.state.doc.length, insert: t } });
-  }, text);
-}
-
-// Runs the editor's program and types the answers, each once the run waits
-// for a line (Ctrl-D, the end of the input, when they are used up).
-async function runToEnd(page, answers = []) {
-  const lines = [...answers];
-  let waits = Number(await page.evaluate(() => document.body.dataset.waits ?? 0));
-  await page.click('#run');
-  for (;;) {
-    const state = await page.waitForFunction((seen) => document.body.dataset.status
-      ?? (Number(document.body.dataset.waits ?? 0) > seen ? 'waiting' : null), { timeout: 20000 }, waits);
-    if ((await state.jsonValue()) !== 'waiting') break;
-    waits += 1;
-    if (lines.length === 0) {
-      await page.keyboard.down('Control');
-      await page.keyboard.press('d');
-      await page.keyboard.up('Control');
-    } else {
-      const line = lines.shift();
-      // A long line is pasted rather than typed key by key.
-      if (line.length > 200) await page.$eval('#typein', (field, text) => { field.value = text; }, line);
-      else await page.type('#typein', line);
-      await page.keyboard.press('Enter');
-    }
-  }
-  return Number(await page.evaluate(() => document.body.dataset.status));
-}
+// Each page in a context of its own, so that nothing one test kept in the
+// browser's storage reaches the next.
+const openPage = async (url = base) => openKelPage(await browser.createBrowserContext(), url);
 
 test('every example picked from the menu, answered at its prompts, writes its .out', async () => {
   const { page, problems } = await openPage();
@@ -116,15 +73,17 @@ test('Stop ends a loop that never ends, as Ctrl-C does', async () => {
   // Stop in a loop that writes all the time: the output ends with "^C".
   await setProgram(page, 'нач\nx:=0\nпока x>=0\n  вывод(x)\n  x:=x+1\nкцикл\nкон\n');
   await page.click('#run');
-  await page.waitForFunction(() => document.querySelector('#console').textContent.length >= 1 << 16);
+  await page.waitForSelector('#trimmed:not([hidden])');
   await page.click('#stop');
   await page.waitForSelector('body[data-status]', { timeout: 30000 });
   assert.equal(await page.evaluate(() => document.body.dataset.status), '255');
   // "^C" comes after the last number, or after its line end, as at a terminal;
-  // the pane keeps the last 64 K characters of it all.
+  // the pane keeps the last lines of it all, whole, consecutive numbers.
   const written = await consoleOutput(page);
   assert.match(written, /\n[0-9]+\n?\^C\n$/);
-  assert.equal(written.length, 1 << 16);
+  const numbers = written.split('\n').filter((line) => /^[0-9]+$/.test(line)).map(Number);
+  assert.ok(numbers.length > 1000 && numbers.every((n, i) => i === 0 || n === numbers[i - 1] + 1), written.slice(0, 200));
+  assert.match(await page.$eval('#trimmed', (e) => e.textContent), /^… начало вывода не показано \(\d+ строк\)$/);
 
   // Stop while the run waits at a prompt; then the next run starts afresh.
   await setProgram(page, 'нач\nзапрос("Число: ",a)\nвывод(a)\nкон\n');
@@ -176,7 +135,7 @@ test('options of the command line: the time limit ends a loop, the trace shows',
   await page.$eval('#options', (e) => { e.value = '--trace'; });
   await setProgram(page, 'нач\nx:=2\nкон\n');
   assert.equal(await runToEnd(page), 0);
-  assert.ok((await page.$$eval('#console .stderr', (es) => es.map((e) => e.textContent).join(''))).includes('x'));
+  assert.ok((await page.$$eval('#console .trace', (es) => es.map((e) => e.textContent).join(''))).includes('x = 2'));
   await page.close();
 });
 
@@ -227,7 +186,9 @@ test('a code page 866 file opens as kel reads it, runs, and is saved as UTF-8', 
   // Saved under its name, as UTF-8 with LF.
   const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'kel-save-'));
   const session = await page.createCDPSession();
-  await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+  await session.send('Browser.setDownloadBehavior', {
+    behavior: 'allow', downloadPath: downloads, browserContextId: page.browserContext().id,
+  });
   await page.click('#save');
   const saved = path.join(downloads, 'старая.kel');
   for (let i = 0; i < 600 && !fs.existsSync(saved); ++i) await new Promise((resolve) => setTimeout(resolve, 50));

@@ -3,8 +3,9 @@
 // while the page stays free, and the page can read output the run wrote
 // even while the worker never returns to its event loop:
 // - the control block, made by the page: typed input going in, and Stop;
-// - the console's output ring, in the module's own memory, which the core's
-//   browser layer writes (interp/platform/browser/host.h) and the page reads.
+// - the console's output ring (standard error too), in the module's own
+//   memory, which the core's browser layer writes
+//   (interp/platform/browser/host.h) and the page reads.
 export const INPUT_STATE = 0; // what the page left for the worker, below
 export const INPUT_LENGTH = 1; // bytes of the typed line in the input area
 
@@ -36,7 +37,9 @@ export function ringViews(memory, address, size) {
   };
 }
 
-// Everything the run wrote since the last call, or null.
+// Everything the run wrote since the last call, as pieces in the order
+// they were written, each [stream, bytes] (stream 1: standard error,
+// 0: the console's output); null when nothing was written.
 export function takeOutput({ words, bytes }) {
   const written = Atomics.load(words, 0) >>> 0;
   const read = Atomics.load(words, 1) >>> 0;
@@ -49,5 +52,33 @@ export function takeOutput({ words, bytes }) {
   if (first < size) out.set(bytes.subarray(0, size - first), first);
   Atomics.store(words, 1, written | 0);
   Atomics.notify(words, 1);
-  return out;
+  return ringRecords(out);
+}
+
+// The ring's records (interp/platform/browser/host.h): a little-endian word
+// of the byte count times 2 plus the stream, then the bytes; neighbours of
+// one stream joined. A fast writer leaves many small records (a number, a
+// line end), so they are copied byte by byte rather than viewed one by one.
+export function ringRecords(out) {
+  const pieces = [];
+  const joined = new Uint8Array(out.length);
+  let n = 0;
+  let stream = -1;
+  let pieceStart = 0;
+  for (let at = 0; at + 4 <= out.length;) {
+    const header = (out[at] | (out[at + 1] << 8) | (out[at + 2] << 16) | (out[at + 3] << 24)) >>> 0;
+    const size = header >>> 1;
+    if ((header & 1) !== stream) {
+      if (n > pieceStart) pieces.push([stream, joined.subarray(pieceStart, n)]);
+      stream = header & 1;
+      pieceStart = n;
+    }
+    at += 4;
+    if (size > 64) joined.set(out.subarray(at, at + size), n);
+    else for (let i = 0; i < size; ++i) joined[n + i] = out[at + i];
+    n += size;
+    at += size;
+  }
+  if (n > pieceStart) pieces.push([stream, joined.subarray(pieceStart, n)]);
+  return pieces;
 }

@@ -6,8 +6,14 @@ import { createChannel } from './channel.js';
 const params = new URLSearchParams(location.search);
 // A link can name the example, the seed and that it runs at once:
 // index.html?example=guess&seed=7&options=--trace&run
+// A shared program comes in the fragment instead (main.js makes it):
+// index.html#p=TEXT&e=kel-halt&seed=7&o=--trace, TEXT compressed.
+const shared = new URLSearchParams(location.hash.slice(1));
 const example = /^[a-z0-9_-]+$/.test(params.get('example') ?? '') ? params.get('example') : 'hello';
-const start = { params, example, exampleFile: fetch(`examples/${example}.kel`), examples: fetch('examples.json') };
+const start = {
+  params, shared: shared.has('p') ? shared : null, example, exampleFile: fetch(`examples/${example}.kel`),
+  examples: fetch('examples.json'),
+};
 // The worker with a fresh instance of the core; main.js starts another the
 // same way when a run has left the one before in doubt.
 function startCore() {

@@ -17,6 +17,34 @@ bool consoleIsTerminal = true;
 Encoding localeEncoding = Encoding::Utf8;
 OutputRing ring;
 
+// Puts one record into the ring: a word with the byte count and the
+// stream (bit 0: standard error), then the bytes; a record that does not
+// fit goes in parts. The page takes whole records, so that the two streams
+// show in the order they were written, as a terminal shows them.
+void ringPut(bool error, const char* data, std::size_t size) {
+    constexpr std::uint32_t kHeader = 4;
+    while (size > 0) {
+        const std::uint32_t written = ring.written;
+        const std::uint32_t read = __atomic_load_n(&ring.read, __ATOMIC_ACQUIRE);
+        const std::uint32_t room = kOutputRingSize - (written - read);
+        if (room <= kHeader) {
+            kel_host_wait_output(&ring.read, read);
+            continue;
+        }
+        const std::uint32_t n = size < room - kHeader ? static_cast<std::uint32_t>(size) : room - kHeader;
+        const std::uint32_t header = n << 1 | (error ? 1u : 0u);
+        std::uint32_t at = written;
+        for (std::uint32_t i = 0; i < kHeader; ++i, ++at) ring.bytes[at % kOutputRingSize] = static_cast<char>(header >> (8 * i));
+        const std::uint32_t start = at % kOutputRingSize;
+        const std::uint32_t first = n < kOutputRingSize - start ? n : kOutputRingSize - start;
+        std::memcpy(ring.bytes + start, data, first);
+        std::memcpy(ring.bytes, data + first, n - first);
+        __atomic_store_n(&ring.written, written + kHeader + n, __ATOMIC_RELEASE);
+        data += n;
+        size -= n;
+    }
+}
+
 }  // namespace
 
 OutputRing& outputRing() { return ring; }
@@ -26,10 +54,9 @@ void setStandardStreams(bool terminal, Encoding locale) {
     localeEncoding = locale;
 }
 
-// Standard error is the page's terminal too, or a pipe with the console.
-void errorStreamWrite(const char* data, std::size_t size) {
-    if (size > 0) kel_host_error(data, size);
-}
+// Standard error is the page's terminal too (a pipe beside the console's in
+// the tests under node).
+void errorStreamWrite(const char* data, std::size_t size) { ringPut(true, data, size); }
 bool errorStreamIsTerminal() { return consoleIsTerminal; }
 
 // No tick on the page: the page's own timer raises the flag word.
@@ -42,22 +69,7 @@ void armTimeLimit(std::uint64_t ms) {
 // ring (as a write into a full pipe waits).
 void deviceWrite(Console& console, const char* data, std::size_t size) {
     (void)console;
-    while (size > 0) {
-        const std::uint32_t written = ring.written;
-        const std::uint32_t read = __atomic_load_n(&ring.read, __ATOMIC_ACQUIRE);
-        const std::uint32_t room = kOutputRingSize - (written - read);
-        if (room == 0) {
-            kel_host_wait_output(&ring.read, read);
-            continue;
-        }
-        const std::uint32_t start = written % kOutputRingSize;
-        std::size_t n = size < room ? size : room;
-        if (n > kOutputRingSize - start) n = kOutputRingSize - start;
-        std::memcpy(ring.bytes + start, data, n);
-        __atomic_store_n(&ring.written, written + static_cast<std::uint32_t>(n), __ATOMIC_RELEASE);
-        data += n;
-        size -= n;
-    }
+    ringPut(false, data, size);
 }
 
 std::size_t deviceRead(Console& console, char* buffer, std::size_t capacity) {

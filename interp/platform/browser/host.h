@@ -16,10 +16,6 @@ void kel_host_wait_output(const volatile std::uint32_t* read, std::uint32_t seen
 // Waits for typed input: the number of bytes put into buffer, 0 when the
 // input has ended, -1 when Stop was pressed while it waited.
 int kel_host_read(char* buffer, std::size_t capacity);
-// Bytes written to standard error (a platform failure's line, a limit's,
-// hints, the trace), shown on the page in the console pane apart from the
-// output.
-void kel_host_error(const char* data, std::size_t size);
 // The time limit: in `ms` milliseconds the page sets `reached` to
 // Limit::Time and kInterruptDue in the interrupt word, as a tick does.
 void kel_host_arm_time_limit(double ms, volatile int* reached);
@@ -31,9 +27,12 @@ double kel_host_clock();
 
 namespace kel {
 
-// The console's output on its way to the page: a ring in the module's shared
-// memory that the layer writes and the page reads, with no call into the
-// page for each write. The counts grow for ever (modulo 2^32).
+// The console's output and standard error (a platform failure's line, a
+// limit's, hints, the trace) on their way to the page: a ring in the
+// module's shared memory that the layer writes and the page reads, with no
+// call into the page for each write. It holds records, each a word of the
+// byte count times 2 plus the stream (1: standard error), little-endian,
+// then the bytes. The counts grow for ever (modulo 2^32).
 inline constexpr std::uint32_t kOutputRingSize = 1u << 22;
 struct OutputRing {
     volatile std::uint32_t written;  // bytes put in
@@ -54,9 +53,16 @@ void setStandardStreams(bool terminal, Encoding locale);
 // this name, and no other file.
 void offerProgramFile(const char* name, const char* data, std::size_t size);
 
+// Before a run: what a run keeps beside its Interp (Stop, the limits) is
+// reset.
+void startRunState();
+
 // Runs body(context) to the end of the run: whatever ends it (the normal
 // end, kel-halt's report, Stop, a platform failure) comes back here with the
-// exit status a process would have had, and the module stays usable.
+// exit status a process would have had, and the module stays usable. A body
+// that returns has paused the run (kRunPaused), which a later call goes on
+// with.
+inline constexpr int kRunPaused = -1;
 int runToEnd(void (*body)(void*), void* context);
 
 }  // namespace kel

@@ -11,9 +11,6 @@ mergeInto(LibraryManager.library, {
     HEAPU8.set(got, buffer);
     return got.length;
   },
-  kel_host_error: function (data, size) {
-    Module['kelHost'].error(HEAPU8.slice(data, data + size));
-  },
   kel_host_arm_time_limit: function (ms, reached) {
     Module['kelHost'].armTimeLimit(ms, reached);
   },

@@ -32,17 +32,19 @@ int endStatus = 0;
 
 }  // namespace
 
+void startRunState() {
+    interruptFlag = 0;
+    limitReached = 0;
+    runLimits = RunLimits{};
+}
+
 int runToEnd(void (*body)(void*), void* context) {
     std::jmp_buf end;
     std::jmp_buf* outer = runEnd;
     runEnd = &end;
-    interruptFlag = 0;
-    limitReached = 0;
-    runLimits = RunLimits{};
-    endStatus = 0;
+    endStatus = kRunPaused;
     if (setjmp(end) == 0) body(context);
     runEnd = outer;
-    activeConsole = nullptr;
     return endStatus;
 }
 
