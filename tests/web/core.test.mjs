@@ -120,7 +120,7 @@ test('a run that exhausts the memory fails as the platform and the next run work
       const r = core.run({ program: Buffer.from('цикл\n[s$(0..255)]\nкцикл\n'), halt });
       assert.equal(r.status, 2);
       assert.equal(r.out.toString(), '---------\n');
-      assert.match(r.err.toString(), /^kel: не хватает памяти: [^\n]+\n$/);
+      assert.match(r.err.toString(), new RegExp(`^${halt ? 'kel-halt' : 'kel'}: не хватает памяти: [^\\n]+\\n$`));
     }
   }
   const after = core.run({ program: Buffer.from('нач [s$(0..100)]\nвывод("ещё")\nкон\n') });

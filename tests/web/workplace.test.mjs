@@ -50,7 +50,7 @@ function traceState(trace, count) {
   for (const line of trace.split('\n')) {
     const header = line.match(/^ *(\d+) \| /);
     if (header && ++lines === count) return { line: Number(header[1]), values };
-    const value = line.match(/^ {7}(\S+) = (.*)$/);
+    const value = line.match(/^ {7} *(\S+) = (.*)$/);
     if (value) values.set(value[1], value[2]);
   }
   return { line: 0, values };

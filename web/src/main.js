@@ -284,13 +284,13 @@ function clearConsole() {
 }
 
 // Standard error as the terminal shows it, the trace's lines in their own
-// colour ("  12 | строка", "       x = 5").
+// colour ("  12 | строка", "       x = 5", indented as the line is).
 let errorTail = '';
 function showError(text) {
   const lines = (errorTail + text).split(/(?<=\n)/);
   errorTail = lines.at(-1).endsWith('\n') ? '' : lines.at(-1);
   for (const line of lines) {
-    const trace = /^ *\d+ \| /.test(line) || /^ {7}\S/.test(line) || /^ {7}\S/.test(errorTail + line);
+    const trace = /^ *\d+ \| /.test(line) || /^ {7}/.test(line);
     show(line, trace ? 'trace' : 'stderr');
   }
 }
