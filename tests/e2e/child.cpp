@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <stdexcept>
@@ -133,20 +134,23 @@ bool fileComesToHold(const std::string& path, const std::string& text, double de
     return true;
 }
 
-// Waits until the process sleeps in an interruptible wait (a read of a
-// pipe that has nothing, a write into one that is full), reading its state
-// every 10 ms.
-bool comesToSleep(pid_t pid, double deadline) {
-    const std::string stat = "/proc/" + std::to_string(pid) + "/stat";
-    for (;;) {
-        // The state follows the command name, which ends at the last ')'.
-        const std::string text = readFile(stat);
-        const std::size_t close = text.rfind(')');
-        if (close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'S') return true;
+// Whether the process sleeps in an interruptible wait (a read of a pipe
+// that has nothing, a write into one that is full).
+bool asleep(pid_t pid) {
+    // The state follows the command name, which ends at the last ')'.
+    const std::string text = readFile("/proc/" + std::to_string(pid) + "/stat");
+    const std::size_t close = text.rfind(')');
+    return close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'S';
+}
+
+// Waits until `holds` is true, asking every 10 ms.
+bool comesTrue(const std::function<bool()>& holds, double deadline) {
+    while (!holds()) {
         if (now() > deadline) return false;
         timespec pause{0, 10000000};
         nanosleep(&pause, nullptr);
     }
+    return true;
 }
 
 int finish(Spawned& s, bool kill9, long* maxRssKb) {
@@ -216,7 +220,11 @@ ChildResult runAndSignal(const std::string& binary, const std::vector<std::strin
     } else {
         r.timedOut = !fileComesToHold(options.outputPath, options.waitFor, deadline);
     }
-    if (!r.timedOut && options.untilAsleep) r.timedOut = !comesToSleep(s.pid, deadline);
+    if (!r.timedOut && (options.untilAsleep || options.readyWhen)) {
+        r.timedOut = !comesTrue(
+            [&] { return (!options.readyWhen || options.readyWhen()) && (!options.untilAsleep || asleep(s.pid)); },
+            deadline);
+    }
     if (!r.timedOut) {
         if (options.earlierSignal != 0) kill(s.pid, options.earlierSignal);
         if (options.signal != 0) kill(s.pid, options.signal);

@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,15 +41,17 @@ struct ClosedPipeResult {
 ClosedPipeResult runIntoClosedPipe(const std::string& binary, const std::vector<std::string>& args);
 
 // Runs the program until its output holds `waitFor` (through a pipe; with
-// an empty `waitFor` it does not wait), with `untilAsleep` then until it
-// sleeps in a read or a write that waits, then sends `signal` (first
-// `earlierSignal`, when one is given; none for signal 0) and collects the
-// rest until the run ends. Standard input is a pipe that holds `input` and
-// stays open. Every wait ends at the timeout, with `timedOut` set.
+// an empty `waitFor` it does not wait), then until `readyWhen` holds and,
+// with `untilAsleep`, the program sleeps in a read or a write that waits;
+// then sends `signal` (first `earlierSignal`, when one is given; none for
+// signal 0) and collects the rest until the run ends. Standard input is a
+// pipe that holds `input` and stays open. Every wait ends at the timeout,
+// with `timedOut` set.
 struct SignalOptions {
     int signal = SIGINT;
     int earlierSignal = 0;
     std::string waitFor;
+    std::function<bool()> readyWhen;
     bool untilAsleep = false;
     std::string input;
     std::string outputPath;    // standard output into this path instead of a pipe

@@ -109,7 +109,12 @@ TEST(Signals, AFullPipeNobodyReadsDoesNotHoldTheEnd) {
             SignalOptions options;
             options.signal = ending.signal;
             options.outputPath = fifo;
-            options.untilAsleep = true;  // in a write, the pipe full
+            // The pipe full, and the run waiting in its next write.
+            options.readyWhen = [reader] {
+                int held = 0;
+                return ioctl(reader, FIONREAD, &held) == 0 && held == fcntl(reader, F_GETPIPE_SZ);
+            };
+            options.untilAsleep = true;
             ChildResult r = runAndSignal(binary, {path}, options);
             EXPECT_FALSE(r.timedOut) << "never waited in its write, or still waits after the signal";
             EXPECT_EQ(r.status, ending.status);
