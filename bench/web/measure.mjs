@@ -1,9 +1,12 @@
 // The browser edition's figures: the gzipped sizes of what the page loads,
 // the time from the start of a page load to the first program's output in
-// headless Chromium, and the speed of the core in Chromium against the
-// native kel on the programs of bench/programs.
+// headless Chromium (on a host with the isolation headers, and the first
+// visit of a plain static host, which loads the page again through its
+// service worker), the debugger's step (a click on Шаг to the variables'
+// table updated), and the speed of the core in Chromium against the native
+// kel on the programs of bench/programs.
 //   node bench/web/measure.mjs --web build/web --kel build/bench-release/programs/kel
-//        [--linecount PROGRAM] [--loads 10] [--runs 3] [--only squares,sieve]
+//        [--linecount PROGRAM] [--loads 10] [--steps 200] [--runs 3] [--only squares,sieve]
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import { createRequire } from 'node:module';
@@ -14,6 +17,7 @@ import zlib from 'node:zlib';
 
 const top = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const { serve } = await import(path.join(top, 'web/serve.mjs'));
+const { host } = await import(path.join(top, 'tests/web/browsers.mjs'));
 const puppeteer = createRequire(path.join(top, 'web/package.json'))('puppeteer-core');
 
 const { values: opt } = parseArgs({
@@ -22,6 +26,7 @@ const { values: opt } = parseArgs({
     kel: { type: 'string', default: path.join(top, 'build/bench-release/programs/kel') },
     linecount: { type: 'string' },
     loads: { type: 'string', default: '10' },
+    steps: { type: 'string', default: '200' },
     runs: { type: 'string', default: '3' },
     only: { type: 'string' },
     chromium: { type: 'string', default: process.env.CHROMIUM ?? '/usr/bin/chromium' },
@@ -55,6 +60,54 @@ try {
   }
   console.log(`page load to first output: median ${median(firsts).toFixed(0)} ms ` +
     `(min ${Math.min(...firsts).toFixed(0)}, max ${Math.max(...firsts).toFixed(0)}, ${firsts.length} loads)`);
+
+  // The first visit of a plain static host: the load, the service worker's
+  // start, the load again through it, the run; timed from outside the page.
+  const plain = await host('plain');
+  const visits = [];
+  for (let i = 0; i < Number(opt.loads); ++i) {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    const started = Date.now();
+    await page.goto(`${plain.url}?example=hello&run`);
+    await page.waitForFunction(() => document.getElementById('console').textContent.includes('Здравствуй'), { polling: 'raf', timeout: 30000 });
+    visits.push(Date.now() - started);
+    await context.close();
+  }
+  plain.close();
+  console.log(`first visit of a plain static host to first output: median ${median(visits).toFixed(0)} ms ` +
+    `(min ${Math.min(...visits)}, max ${Math.max(...visits)}, ${visits.length} visits)`);
+
+  // The debugger's step: from the click on Шаг to the table of variables
+  // updated, through a loop with an array.
+  {
+    const page = await browser.newPage();
+    await page.goto(base);
+    await page.waitForSelector('body[data-ready]');
+    await page.evaluate(() => {
+      const program = 'нач\n[a(1..100)]\nцикл\n  i:=int(rnd(100))+1\n  a(i):=a(i)+1\n  s$:="шаг"\nкцикл\nкон\n';
+      window.kelEditor.dispatch({ changes: { from: 0, to: window.kelEditor.state.doc.length, insert: program } });
+    });
+    const step = () => page.evaluate(() => new Promise((resolve) => {
+      const seen = document.body.dataset.pauses ?? '0';
+      const started = performance.now();
+      const watch = new MutationObserver(() => {
+        if ((document.body.dataset.pauses ?? '0') === seen) return;
+        watch.disconnect();
+        resolve(performance.now() - started);
+      });
+      watch.observe(document.body, { attributes: true });
+      document.getElementById('step').click();
+    }));
+    await step(); // the start, paused before the first line
+    const steps = [];
+    for (let i = 0; i < Number(opt.steps); ++i) steps.push(await step());
+    await page.click('#stop');
+    await page.waitForSelector('body[data-status]');
+    await page.close();
+    console.log(`debugger step, click to table updated: median ${median(steps).toFixed(2)} ms ` +
+      `(min ${Math.min(...steps).toFixed(2)}, max ${Math.max(...steps).toFixed(2)}, ${steps.length} steps)`);
+  }
 
   // The core's time inside the worker (kel_run from start to end) against
   // the native program's wall time with its output into a pipe.
