@@ -70,7 +70,7 @@ constexpr std::string_view kHelpHead =
     "                        (или на долю E от ожидаемого числа)\n"
     "  --csv                 таблица CSV для электронной таблицы (UTF-8 с BOM,\n"
     "                        разделитель \";\", десятичная запятая)\n"
-    "  --csv=plain           CSV с \",\" и десятичной точкой, без BOM\n"
+    "  --csv=plain           CSV прежнего вида для сценариев: \",\", точка, без BOM\n"
     "  --report ФАЙЛ.html    отчёт: цветная таблица, ввод, ожидаемый и\n"
     "                        полученный вывод каждого непройденного теста\n"
     "  --time-limit СЕКУНДЫ  время на тест, по умолчанию 2\n"
@@ -919,32 +919,35 @@ std::string textOfMany(const Table& table) {
     return out;
 }
 
-// The CSV: for a spreadsheet in a Russian locale (a byte order mark, ";",
-// decimal commas, CR LF) or plain (",", points, LF).
-std::string csvOf(const Table& table, bool plain) {
-    const char sep = plain ? ',' : ';';
-    const std::string end = plain ? "\n" : "\r\n";
-    auto field = [&](const std::string& text) { return csvField(text, sep); };
-    std::string out = plain ? "" : "\xEF\xBB\xBF";
+// The name of a test in a column: with its task's when there are several.
+std::string columnName(const Table& table, std::size_t task, std::size_t test) {
+    const std::string& name = table.tasks[task].tests[test].name;
+    return table.tasks.size() > 1 ? table.tasks[task].name + "/" + name : name;
+}
+
+// The CSV for a spreadsheet in a Russian locale: a byte order mark, ";",
+// decimal commas, CR LF; each test's verdict and time, then the count, the
+// points, the weight and the per cent.
+std::string csvOf(const Table& table) {
+    auto field = [](const std::string& text) { return csvField(text, ';'); };
     const std::vector<Task>& tasks = table.tasks;
-    const bool one = table.rows.size() == 1 && tasks.size() == 1;
-    if (one) {
-        out += "тест" + std::string(1, sep) + "результат" + sep + "время" + sep + "вес" + end;
+    std::string out = "\xEF\xBB\xBF";
+    if (table.rows.size() == 1 && tasks.size() == 1) {
+        out += "тест;результат;время;вес\r\n";
         for (std::size_t t = 0; t < tasks[0].tests.size(); ++t) {
             const Outcome& o = table.at(0, 0, t);
-            out += field(tasks[0].tests[t].name) + sep + field(verdictText(o, table.settings)) + sep +
-                   secondsText(o.seconds, !plain) + sep + numberText(tasks[0].tests[t].weight, !plain) + end;
+            out += field(tasks[0].tests[t].name) + ";" + field(verdictText(o, table.settings)) + ";" +
+                   secondsText(o.seconds, true) + ";" + numberText(tasks[0].tests[t].weight, true) + "\r\n";
         }
         return out;
     }
     out += "программа";
-    for (const Task& task : tasks) {
-        for (const Test& t : task.tests) {
-            const std::string name = tasks.size() > 1 ? task.name + "/" + t.name : t.name;
-            out += sep + field(name) + sep + field(name + ", с");
+    for (std::size_t k = 0; k < tasks.size(); ++k) {
+        for (std::size_t t = 0; t < tasks[k].tests.size(); ++t) {
+            out += ";" + field(columnName(table, k, t)) + ";" + field(columnName(table, k, t) + ", с");
         }
     }
-    out += sep + std::string("верно") + sep + "всего" + sep + "баллы" + sep + "из" + sep + "%" + end;
+    out += ";верно;всего;баллы;из;%\r\n";
     for (std::size_t r = 0; r < table.rows.size(); ++r) {
         out += field(table.rows[r].name);
         double points = 0;
@@ -954,12 +957,45 @@ std::string csvOf(const Table& table, bool plain) {
             total += tasks[k].totalWeight;
             for (std::size_t t = 0; t < tasks[k].tests.size(); ++t) {
                 const Outcome& o = table.at(r, k, t);
-                out += sep + field(verdictText(o, table.settings)) + sep + secondsText(o.seconds, !plain);
+                out += ";" + field(verdictText(o, table.settings)) + ";" + secondsText(o.seconds, true);
             }
         }
-        out += sep + std::to_string(table.rightAll(r)) + sep + std::to_string(table.testsPerRow) + sep +
-               numberText(points, !plain) + sep + numberText(total, !plain) + sep +
-               numberText(table.percent(r), !plain) + end;
+        out += ";" + std::to_string(table.rightAll(r)) + ";" + std::to_string(table.testsPerRow) + ";" +
+               numberText(points, true) + ";" + numberText(total, true) + ";" + numberText(table.percent(r), true) +
+               "\r\n";
+    }
+    return out;
+}
+
+// The plain CSV, the form kel-check has always written for scripts: ",",
+// points, LF, no byte order mark; for one program its tests' verdicts and
+// times, for several a verdict a test and the count.
+std::string plainCsvOf(const Table& table) {
+    auto field = [](const std::string& text) { return csvField(text, ','); };
+    std::string out;
+    if (table.rows.size() == 1 && table.tasks.size() == 1) {
+        out += "тест,результат,время\n";
+        for (std::size_t t = 0; t < table.tasks[0].tests.size(); ++t) {
+            const Outcome& o = table.at(0, 0, t);
+            char time[32];
+            std::snprintf(time, sizeof time, "%.3f", o.seconds);
+            out += field(table.tasks[0].tests[t].name) + "," + field(verdictText(o, table.settings)) + "," + time + "\n";
+        }
+        return out;
+    }
+    out += "программа";
+    for (std::size_t k = 0; k < table.tasks.size(); ++k) {
+        for (std::size_t t = 0; t < table.tasks[k].tests.size(); ++t) out += "," + field(columnName(table, k, t));
+    }
+    out += ",верно,всего\n";
+    for (std::size_t r = 0; r < table.rows.size(); ++r) {
+        out += field(table.rows[r].name);
+        for (std::size_t k = 0; k < table.tasks.size(); ++k) {
+            for (std::size_t t = 0; t < table.tasks[k].tests.size(); ++t) {
+                out += "," + field(verdictText(table.at(r, k, t), table.settings));
+            }
+        }
+        out += "," + std::to_string(table.rightAll(r)) + "," + std::to_string(table.testsPerRow) + "\n";
     }
     return out;
 }
@@ -979,10 +1015,8 @@ std::string reportOf(const Table& table) {
         "h3{margin-bottom:.3em}\n"
         "</style>\n</head>\n<body>\n<h1>kel-check: результаты</h1>\n";
     page += "<table>\n<tr><th>программа</th>";
-    for (const Task& task : tasks) {
-        for (const Test& t : task.tests) {
-            page += "<th>" + html(tasks.size() > 1 ? task.name + "/" + t.name : t.name) + "</th>";
-        }
+    for (std::size_t k = 0; k < tasks.size(); ++k) {
+        for (std::size_t t = 0; t < tasks[k].tests.size(); ++t) page += "<th>" + html(columnName(table, k, t)) + "</th>";
     }
     page += "<th>верно</th><th>баллы</th><th>время</th></tr>\n";
     for (std::size_t r = 0; r < table.rows.size(); ++r) {
@@ -1006,8 +1040,7 @@ std::string reportOf(const Table& table) {
                 const Outcome& o = table.at(r, k, t);
                 if (o.verdict == Verdict::Right) continue;
                 const Test& test = tasks[k].tests[t];
-                page += "<h3>" + html(table.rows[r].name) + ", тест " +
-                        html(tasks.size() > 1 ? tasks[k].name + "/" + test.name : test.name) + ": <span class=\"" +
+                page += "<h3>" + html(table.rows[r].name) + ", тест " + html(columnName(table, k, t)) + ": <span class=\"" +
                         verdictClass(o.verdict) + "\">" + html(verdictText(o, table.settings)) + "</span></h3>\n";
                 page += "<div>ввод</div><pre>" + html(cutForReport(readText(test.input))) + "</pre>\n";
                 page += "<div>ожидалось</div><pre>" + html(cutForReport(readText(test.expected))) + "</pre>\n";
@@ -1225,7 +1258,7 @@ int main(int argc, char** argv) {
     }
     if (line.csv) {
         // The CSV is bytes for a spreadsheet, UTF-8 whatever the locale.
-        writeOut(csvOf(table, line.plainCsv), kel::Encoding::Utf8);
+        writeOut(line.plainCsv ? plainCsvOf(table) : csvOf(table), kel::Encoding::Utf8);
     } else if (rows.size() == 1 && tasks.size() == 1) {
         say(textOfOneProgram(table));
     } else {

@@ -301,9 +301,9 @@ TEST(KelCheck, MistakesOnTheCommandLine) {
         EXPECT_EQ(r.status, 0);
     }
     RunResult csv = check({program, tests.string(), "--csv=plain"});
-    EXPECT_TRUE(csv.out.starts_with("тест,результат,время,вес\n1,верно,")) << csv.out;
+    EXPECT_TRUE(csv.out.starts_with("тест,результат,время\n1,верно,")) << csv.out;
     RunResult csvAfterPrograms = check({"--tests", tests.string(), program, "--csv=plain"});
-    EXPECT_TRUE(csvAfterPrograms.out.starts_with("тест,результат,время,вес\n")) << csvAfterPrograms.out;
+    EXPECT_TRUE(csvAfterPrograms.out.starts_with("тест,результат,время\n")) << csvAfterPrograms.out;
     // After "--" a word that begins with "-" is a program.
     RunResult dashed = check({"--tests", tests.string(), "--", "-x.kel"});
     EXPECT_EQ(dashed.err, "kel-check: нет файла программы -x.kel\n");
@@ -451,7 +451,7 @@ TEST(KelCheck, AClassOfThirtyProgramsByTenTests) {
         {reading + "вывод(\"Сумма: \",a+b)\nвывод(\"\")\n", all("верно")},
     };
     std::vector<std::string> args = {"--time-limit", "0.5", "--max-lines", "1000000000000", "--max-output", "2000",
-                                     "--max-memory", "16", "--ignore-space", "--csv=plain", "--tests", tests.string()};
+                                     "--max-memory", "16", "--ignore-space", "--csv", "--tests", tests.string()};
     std::vector<std::vector<std::string>> expected;
     std::vector<std::string> programs;
     for (int k = 0; k < 30; ++k) {
@@ -461,18 +461,18 @@ TEST(KelCheck, AClassOfThirtyProgramsByTenTests) {
         const std::vector<std::string>& verdicts = kind.verdicts;
         expected.push_back(verdicts);
     }
-    std::vector<std::string> plainCsv = args;
-    plainCsv.insert(plainCsv.end(), programs.begin(), programs.end());
-    RunResult r = check(plainCsv, 300);
+    std::vector<std::string> csvArgs = args;
+    csvArgs.insert(csvArgs.end(), programs.begin(), programs.end());
+    RunResult r = check(csvArgs, 300);
     EXPECT_EQ(r.status, 1);
     const std::vector<std::string> rows = linesOf(r.out);
     ASSERT_EQ(rows.size(), 31u) << r.out;
-    std::string header = "программа";
-    for (int t = 1; t <= 10; ++t) header += "," + std::to_string(t) + ",\"" + std::to_string(t) + ", с\"";
-    EXPECT_EQ(rows[0], header + ",верно,всего,баллы,из,%");
+    std::string header = "\xEF\xBB\xBFпрограмма";
+    for (int t = 1; t <= 10; ++t) header += ";" + std::to_string(t) + ";" + std::to_string(t) + ", с";
+    EXPECT_EQ(rows[0], header + ";верно;всего;баллы;из;%");
     for (int k = 0; k < 30; ++k) {
         SCOPED_TRACE(programs[k]);
-        const std::vector<std::string> fields = csvFields(rows[1 + k], ',');
+        const std::vector<std::string> fields = csvFields(rows[1 + k], ';');
         ASSERT_EQ(fields.size(), 1u + 20u + 5u) << rows[1 + k];
         EXPECT_EQ(fields[0], programs[k]);
         int right = 0;
@@ -480,7 +480,7 @@ TEST(KelCheck, AClassOfThirtyProgramsByTenTests) {
             const std::string& want = expected[k][t];
             EXPECT_EQ(fields[1 + 2 * t], want) << "test " << t + 1;
             right += want == "верно";
-            EXPECT_TRUE(std::regex_match(fields[2 + 2 * t], std::regex("[0-9]+\\.[0-9][0-9]"))) << fields[2 + 2 * t];
+            EXPECT_TRUE(std::regex_match(fields[2 + 2 * t], std::regex("[0-9]+,[0-9][0-9]"))) << fields[2 + 2 * t];
         }
         EXPECT_EQ(fields[21], std::to_string(right));
         EXPECT_EQ(fields[22], "10");
@@ -491,9 +491,21 @@ TEST(KelCheck, AClassOfThirtyProgramsByTenTests) {
     for (int k = 7; k < 30; k += 10) named += "kel-check: нет файла программы " + programs[k] + "\n";
     EXPECT_EQ(r.err, named);
 
+    // The plain form: "," and a verdict a test, then the count.
+    std::replace(csvArgs.begin(), csvArgs.end(), std::string("--csv"), std::string("--csv=plain"));
+    const std::vector<std::string> plain = linesOf(check(csvArgs, 300).out);
+    ASSERT_EQ(plain.size(), 31u);
+    EXPECT_EQ(plain[0], "программа,1,2,3,4,5,6,7,8,9,10,верно,всего");
+    for (int k = 0; k < 30; ++k) {
+        std::vector<std::string> fields = {programs[k]};
+        for (const std::string& v : expected[k]) fields.push_back(v);
+        const std::vector<std::string> got = csvFields(plain[1 + k], ',');
+        EXPECT_EQ(std::vector<std::string>(got.begin(), got.end() - 2), fields);
+    }
+
     // The same class as a table of marks and as a report.
     const fs::path report = fs::path(writeTempFile("class.probe", "")).parent_path() / "отчёт.html";
-    args.erase(std::find(args.begin(), args.end(), "--csv=plain"));
+    args.erase(std::find(args.begin(), args.end(), "--csv"));
     args.insert(args.end(), {"--report", report.string()});
     args.insert(args.end(), programs.begin(), programs.end());
     RunResult table = check(args, 300);

@@ -51,15 +51,18 @@ try {
     assert.equal(bytes.subarray(0, 3).toString("hex") === "efbbbf", format === "--csv", format);
     const rows = rowsOf(bytes, format);
     assert.equal(rows.length, 3, `${format}: ${JSON.stringify(rows)}`);
-    assert.deepEqual(rows[0], ["программа", "тест1", "тест1, с", "тест2", "тест2, с", "верно", "всего", "баллы", "из", "%"]);
-    assert.equal(rows[1][0], "Иванов");
-    assert.deepEqual([rows[1][1], rows[1][3], rows[1][5], rows[1][6]], ["верно", "верно", "2", "2"]);
-    assert.equal(rows[2][0], "Петрова; Анна");
-    assert.equal(rows[2][1], 'неверно: строка 1: ожидалось "Сумма: 5", получено "Сумма: 6"');
-    assert.equal(rows[2][3], "верно");
-    assert.equal(rows[2][9], "50");
-    // A time is a number in the spreadsheet's own form.
-    assert.match(String(rows[1][2]), format === "--csv" ? /^\d+,\d\d$/ : /^\d+\.\d\d$/);
+    const wrong = 'неверно: строка 1: ожидалось "Сумма: 5", получено "Сумма: 6"';
+    if (format === "--csv") {
+      assert.deepEqual(rows[0], ["программа", "тест1", "тест1, с", "тест2", "тест2, с", "верно", "всего", "баллы", "из", "%"]);
+      assert.deepEqual([rows[1][0], rows[1][1], rows[1][3], rows[1][5], rows[1][6]], ["Иванов", "верно", "верно", "2", "2"]);
+      assert.deepEqual([rows[2][0], rows[2][1], rows[2][3], rows[2][9]], ["Петрова; Анна", wrong, "верно", "50"]);
+      // A time is a number in the spreadsheet's own form, with a decimal comma.
+      assert.match(String(rows[1][2]), /^\d+,\d\d$/);
+    } else {
+      assert.deepEqual(rows[0], ["программа", "тест1", "тест2", "верно", "всего"]);
+      assert.deepEqual(rows[1], ["Иванов", "верно", "верно", "2", "2"]);
+      assert.deepEqual(rows[2], ["Петрова; Анна", wrong, "верно", "1", "2"]);
+    }
   }
   console.log("kel-check's CSV reads back with its Cyrillic names and verdicts intact, in both forms");
 } finally {
