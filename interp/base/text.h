@@ -77,7 +77,7 @@ struct ShortText {
         copyShort(chars, text.data(), n);  // a text taken from itself lies at or behind chars
         length = static_cast<std::uint8_t>(n);
     }
-    void append(std::string_view text) {
+    [[gnu::always_inline]] void append(std::string_view text) {
         std::size_t room = Capacity - length;
         std::size_t n = text.size() < room ? text.size() : room;
         if (n > 0) std::memcpy(chars + length, text.data(), n);

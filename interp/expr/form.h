@@ -92,6 +92,11 @@ void evalString(Interp& in, StrForm& form, StringValue& result);
 // item can change the variable, so its value followed by the rest is the
 // expression's value.
 const StrVar* leadingVariable(const StrForm& form);
+// The value evalString gives, read in place where the expression is one
+// string variable or one quoted text, else built in room. Evaluating a
+// string stores nothing, so a value read in place stays while other
+// expressions are evaluated.
+std::string_view stringValue(Interp& in, StrForm& form, StringValue& room);
 void evalStringAfterLead(Interp& in, StrForm& form, StringValue& rest);
 
 // How a numeric form computes its value.

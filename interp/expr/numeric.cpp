@@ -301,17 +301,16 @@ template <Operator op>
         if (in.errorRaised) return {};
     }
     // Strings compare byte by byte; any other operator has no value.
-    StringValue l;
-    evalString(in, *form.leftText, l);
+    StringValue leftRoom, rightRoom;
+    const std::string_view l = stringValue(in, *form.leftText, leftRoom);
     if (in.errorRaised) return {};
-    StringValue r;
-    evalString(in, *form.rightText, r);
+    const std::string_view r = stringValue(in, *form.rightText, rightRoom);
     if (in.errorRaised) return {};
     if (!isComparison(form.op)) {
         reportError(in, Message::TypeMismatch);
         return {};
     }
-    return truthValue(compareValues(form.op, compareBytes(l.view(), r.view()), 0));
+    return truthValue(compareValues(form.op, compareBytes(l, r), 0));
 }
 
 [[gnu::noinline]] Number evalLogical(Interp& in, NumForm& form) {
@@ -411,8 +410,8 @@ Number evalConstant(Interp&, NumForm& form) { return form.value; }
 }
 
 [[gnu::noinline]] Number evalLength(Interp& in, NumForm& form) {
-    StringValue value;
-    evalString(in, *form.leftText, value);
+    StringValue room;
+    const std::string_view value = stringValue(in, *form.leftText, room);
     if (in.errorRaised) return {};
     return numberFromInt(static_cast<std::int64_t>(value.size()));
 }

@@ -138,16 +138,18 @@ const StrVar* stringVariable(Interp& in, StrItem& item) {
     return item.var;
 }
 
-// The value of a string expression: one variable's in place, any other
-// built in room, as evalString builds it.
-std::string_view stringValue(Interp& in, StrForm& form, StringValue& room) {
+// One variable's value and one quoted text are read in place (cut as a
+// value is); any other value is built in room.
+[[gnu::always_inline]] inline std::string_view valueInPlace(Interp& in, StrForm& form, StringValue& room) {
     StrItem* only = form.items;
-    if (form.empty || only == nullptr || only->next != nullptr || only->kind != ItemKind::Variable) {
+    if (form.empty || only == nullptr || only->next != nullptr ||
+        (only->kind != ItemKind::Variable && only->kind != ItemKind::Quoted)) {
         evalString(in, form, room);
         return room.view();
     }
     classify(in, only->classification);
     if (in.errorRaised) return {};
+    if (only->kind == ItemKind::Quoted) return only->text.substr(0, StringValue::capacity());
     const StrVar* var = stringVariable(in, *only);
     return var == nullptr ? std::string_view{} : var->value.view();
 }
@@ -164,7 +166,7 @@ void evalArguments(Interp& in, ArgsForm& form, ArgValues& values) {
             return;
         }
         if (item.string) {
-            values.strings[nextString] = stringValue(in, *item.text, values.rooms[nextString]);
+            values.strings[nextString] = valueInPlace(in, *item.text, values.rooms[nextString]);
             ++nextString;
         } else {
             values.numbers[nextNumber++] = evalNumber(in, *item.number);
@@ -341,6 +343,8 @@ void appendItems(Interp& in, StrItem* item, StringValue& result) {
 }
 
 }  // namespace
+
+std::string_view stringValue(Interp& in, StrForm& form, StringValue& room) { return valueInPlace(in, form, room); }
 
 void evalString(Interp& in, StrForm& form, StringValue& result) {
     if (form.empty) {
