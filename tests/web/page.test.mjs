@@ -1,7 +1,8 @@
 // The built page in headless Chromium, used as a student uses it: each
 // example picked from the menu and run, its answers typed at its prompts,
 // the console compared with NAME.out; Stop on a loop that never ends;
-// options of the command line; the line of an error marked in the editor; a
+// options of the command line; the line of an error marked in the editor; the
+// hints beside the console and under that line; a
 // platform failure; a fresh core after a fault; a code page 866 file opened
 // and saved; the page on a host that sends no isolation headers, and
 // offline.
@@ -16,7 +17,7 @@ import { after, before, test } from 'node:test';
 import { serve } from '../../web/serve.mjs';
 import { examples, toCp866, top, withCrLf } from './cases.mjs';
 import {
-  consoleOutput, editorText, openPage as openKelPage, runToEnd, setProgram,
+  consoleOutput, consoleText, editorText, openPage as openKelPage, runToEnd, setProgram,
 } from './pagekit.mjs';
 
 // puppeteer-core is installed with the page's build tools, in web/.
@@ -136,6 +137,41 @@ test('options of the command line: the time limit ends a loop, the trace shows',
   await setProgram(page, 'нач\nx:=2\nкон\n');
   assert.equal(await runToEnd(page), 0);
   assert.ok((await page.$$eval('#console .trace', (es) => es.map((e) => e.textContent).join(''))).includes('x = 2'));
+  await page.close();
+});
+
+test('hints beside the console and under the marked line, never in the console; the trace options', async () => {
+  const { page } = await openPage();
+  const hintList = () => page.$$eval('#hint-list li', (items) => items.map((i) => i.textContent));
+  const underLine = () => page.$$eval('.cm-line-hint', (widgets) => widgets.map((w) => w.textContent));
+  const hint = 'строку в числовую переменную n не записать: имена строковых переменных кончаются на "$" (n$:="Маша")';
+  for (const edition of ['kel', 'kel-halt']) {
+    await page.select('#edition', edition);
+    await setProgram(page, 'алг\nнач\nn:="Маша"\nкон\n');
+    assert.equal(await runToEnd(page), edition === 'kel' ? 0 : 1);
+    assert.deepEqual(await hintList(), [hint], edition);
+    assert.deepEqual(await underLine(), [hint], edition);
+    assert.ok(!(await consoleText(page)).includes('Подсказка'), edition);
+    assert.match(await consoleOutput(page), /Ошибка в строке 3: Синтаксическая ошибка\n/);
+  }
+  // Hints about the program and its run, but no error: beside the console
+  // only; --no-hints: none at all.
+  await setProgram(page, 'summa:=1\nsummа:=summa+1\nвывод(summa)\n');
+  assert.equal(await runToEnd(page), 0);
+  assert.deepEqual(await hintList(), [
+    'строка 2: в слове «summа» буква а (5-я) — русская',
+    'строка 2 создаёт новую переменную summа, а есть summa: в слове «summа» буква а (5-я) — русская',
+  ]);
+  assert.deepEqual(await underLine(), []);
+  await page.type('#options', '--no-hints');
+  assert.equal(await runToEnd(page), 0);
+  assert.deepEqual(await hintList(), []);
+  assert.equal(await page.$eval('#hints', (e) => e.hidden), true);
+  // The trace's options: one line shown, with its condition's result.
+  await page.$eval('#options', (e) => { e.value = '--trace-lines 2'; });
+  await setProgram(page, 'x:=2\nесли x>1 то\nвывод(x)\nкесли\n');
+  assert.equal(await runToEnd(page), 0);
+  assert.equal(await page.$$eval('#console .trace', (es) => es.map((e) => e.textContent).join('')), '   2 | если x>1 то   → да\n');
   await page.close();
 });
 

@@ -7,7 +7,7 @@ import {
 } from '@codemirror/state';
 import {
   Decoration, EditorView, GutterMarker, drawSelection, gutterLineClass, highlightActiveLine, highlightActiveLineGutter,
-  keymap, lineNumbers,
+  WidgetType, keymap, lineNumbers,
 } from '@codemirror/view';
 import { tags } from '@lezer/highlight';
 
@@ -45,6 +45,28 @@ function lineMark(className) {
 }
 const errorLine = lineMark('cm-error-line');
 const currentLine = lineMark('cm-current-line');
+
+// The hints about the error, under the line it names: { line, texts }.
+const lineHints = StateEffect.define();
+class HintWidget extends WidgetType {
+  constructor(texts) { super(); this.texts = texts; }
+  eq(other) { return other.texts.join('\n') === this.texts.join('\n'); }
+  toDOM() { return Object.assign(document.createElement('div'), { className: 'cm-line-hint', textContent: this.texts.join('\n') }); }
+}
+const hintsUnderLine = StateField.define({
+  create: () => Decoration.none,
+  update(widgets, tr) {
+    for (const e of tr.effects) {
+      if (!e.is(lineHints)) continue;
+      const { line, texts } = e.value;
+      if (line === 0 || line > tr.state.doc.lines || texts.length === 0) return Decoration.none;
+      const widget = Decoration.widget({ widget: new HintWidget(texts), block: true, side: 1 });
+      return Decoration.set([widget.range(tr.state.doc.line(line).to)]);
+    }
+    return tr.docChanged ? Decoration.none : widgets.map(tr.changes);
+  },
+  provide: (f) => EditorView.decorations.from(f),
+});
 
 const toggleBreakpoint = StateEffect.define();
 const breakpointMarker = new (class extends GutterMarker {
@@ -102,7 +124,7 @@ const editor = new EditorView({
       }),
       breakpoints, highlightActiveLineGutter(), highlightActiveLine(), history(), drawSelection(),
       keymap.of([...defaultKeymap, ...historyKeymap, indentWithTab]),
-      kelLanguage, syntaxHighlighting(kelHighlight), errorLine.field, currentLine.field,
+      kelLanguage, syntaxHighlighting(kelHighlight), errorLine.field, currentLine.field, hintsUnderLine,
       EditorView.updateListener.of((update) => { if (update.docChanged) edited(); }),
       EditorView.theme({ '&': { height: '100%' }, '.cm-scroller': { fontFamily: 'var(--mono)' } }),
     ],
@@ -290,9 +312,27 @@ function showError(text) {
   const lines = (errorTail + text).split(/(?<=\n)/);
   errorTail = lines.at(-1).endsWith('\n') ? '' : lines.at(-1);
   for (const line of lines) {
+    if (line.startsWith('Подсказка: ') && line.endsWith('\n')) {
+      addHint(line.slice('Подсказка: '.length, -1));
+      continue;
+    }
     const trace = /^ *\d+ \| /.test(line) || /^ {7}/.test(line);
     show(line, trace ? 'trace' : 'stderr');
   }
+}
+
+// Hints go beside the console, not into it; those that follow the error
+// line (null until it has come) go under the line the error names as well.
+let hintsAfterError = null;
+function addHint(text) {
+  $('hints').hidden = false;
+  $('hint-list').appendChild(Object.assign(document.createElement('li'), { textContent: text }));
+  hintsAfterError?.push(text);
+}
+function clearHints() {
+  $('hints').hidden = true;
+  $('hint-list').replaceChildren();
+  hintsAfterError = null;
 }
 
 $('download').addEventListener('click', () => {
@@ -358,8 +398,12 @@ function drain() {
     taken += bytes.length;
     keep(bytes);
     const text = decoders[stream].decode(tailOf(stream, bytes), { stream: true });
-    if (stream) showError(text);
-    else show(text);
+    if (stream) {
+      showError(text);
+    } else {
+      show(text);
+      if (text.includes('Ошибка в строке ')) hintsAfterError = [];
+    }
   }
   if (running && taken >= outputRing.bytes.length / 4) soon.port2.postMessage(0);
   // A typed line goes to the worker once it has taken the one before.
@@ -391,8 +435,10 @@ const statusText = {
 let reportedLine = 0;
 function onWorkerMessage(data) {
   if (data.type === 'report') {
+    // The hints about the error come before the report, through the ring.
+    drain();
     reportedLine = data.line;
-    editor.dispatch({ effects: errorLine.mark.of(data.line) });
+    editor.dispatch({ effects: [errorLine.mark.of(data.line), lineHints.of({ line: data.line, texts: hintsAfterError ?? [] })] });
     if (data.line > 0) scrollToLine(data.line);
   } else if (data.type === 'failure') {
     drain();
@@ -488,7 +534,8 @@ async function run(debug = null) {
   decoders = [new TextDecoder(), new TextDecoder()];
   errorTail = '';
   previousStores = null;
-  editor.dispatch({ effects: [errorLine.mark.of(0), currentLine.mark.of(0)] });
+  editor.dispatch({ effects: [errorLine.mark.of(0), currentLine.mark.of(0), lineHints.of({ line: 0, texts: [] })] });
+  clearHints();
   Atomics.store(channel.words, INPUT_STATE, INPUT_NONE);
   typedLines = [];
   const seedText = $('seed').value.trim();
