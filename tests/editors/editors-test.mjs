@@ -15,6 +15,8 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { createRequire } from 'node:module';
 
+import { goldenCases } from '../web/cases.mjs';
+
 const require = createRequire(import.meta.url);
 const textmate = require('vscode-textmate');
 const oniguruma = require('vscode-oniguruma');
@@ -237,18 +239,10 @@ try {
     { line: `цикл ${words.from}i:=1${words.to}2${words.step}1`, letters: 'kkkk.kkvoon.kk.n.kkk.n' },
     { line: `при 1${words.exit}`, letters: 'kkk.n' + 'k'.repeat(words.exit.length) },
   ];
-  // The program lines of the golden cases (tests/e2e/cases/*.t: a program
-  // runs from its "### title" line to ">>>").
-  const goldenLines = [];
-  const casesDir = path.join(top, 'tests/e2e/cases');
-  for (const name of fs.readdirSync(casesDir).filter((f) => f.endsWith('.t')).sort()) {
-    let inProgram = false;
-    for (const line of fs.readFileSync(path.join(casesDir, name), 'utf8').split('\n')) {
-      if (line.startsWith('### ')) inProgram = true;
-      else if (line.startsWith('>>>')) inProgram = false;
-      else if (inProgram && !line.includes('\r')) goldenLines.push(line);
-    }
-  }
+  // The program lines of the golden cases, as the golden-case tests read
+  // them (tests/web/cases.mjs).
+  const goldenLines = goldenCases().flatMap((c) => c.program.split('\n')
+    .filter((line, i, lines) => (i + 1 < lines.length || line !== '') && !line.includes('\r')));
   const goldenFile = path.join(work, 'golden.kel');
   fs.writeFileSync(goldenFile, goldenLines.join('\n') + '\n');
   const wordsFile = path.join(work, 'words.kel');
