@@ -102,14 +102,19 @@ struct Interp {
     // their "$"), so that the commonest names are found without a walk.
     NumVar* oneCharNumVars[256] = {};
     StrVar* oneCharStrVars[256] = {};
+    // The stored names that have an array record, one bit per hash of a
+    // name: a clear bit says that a declaration makes a new record without
+    // walking the list for one to take.
+    std::uint64_t numArrayNames[1024] = {};
+    std::uint64_t strArrayNames[1024] = {};
 
     ControlFrame* controlTop = nullptr;
     // Frames and marks once popped, kept for reuse so that blocks entered
     // again and again allocate nothing.
     ControlFrame* spareFrames = nullptr;
     NestMark* spareMarks = nullptr;
-    // Arrays declared so far: a form that found an array keeps it while no
-    // other has been declared (a newer one of the same name would hide it).
+    // Arrays declared so far: a form that found an array keeps it and looks
+    // its name up again once another has been declared (interp/README.md).
     std::uint32_t arrayDeclarations = 0;
 
     // Around the run.

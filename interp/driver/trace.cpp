@@ -25,14 +25,23 @@ constexpr std::string_view kValueIndent = "       ";
 TraceRange range;
 std::vector<std::string> indents;  // of line n at n - 1
 
+// An array as it was: its record and which declaration of its name, since
+// a declaration again takes the record of the array it hides.
+template <typename Array>
+struct ArrayKey {
+    const Array* record;
+    std::uint32_t declared;
+    bool operator==(const ArrayKey&) const = default;
+};
+
 // The stores as they were before the line: every record and a copy of its
 // value (the elements of arrays too). Kept from line to line, so that the
 // copies reuse their memory.
 struct Before {
     std::vector<std::pair<const NumVar*, double>> numbers;
     std::vector<std::pair<const StrVar*, StringValue>> strings;
-    std::vector<std::pair<const NumArray*, std::vector<double>>> numArrays;
-    std::vector<std::pair<const StrArray*, std::vector<StringValue>>> strArrays;
+    std::vector<std::pair<ArrayKey<NumArray>, std::vector<double>>> numArrays;
+    std::vector<std::pair<ArrayKey<StrArray>, std::vector<StringValue>>> strArrays;
 };
 Before before;
 
@@ -50,10 +59,10 @@ struct Stored {
     }
 };
 
-template <typename Record, typename Copy>
-const Copy* find(const std::vector<std::pair<const Record*, Copy>>& list, const Record* record) {
-    for (const auto& [r, copy] : list) {
-        if (r == record) return &copy;
+template <typename Key, typename Copy>
+const Copy* find(const std::vector<std::pair<Key, Copy>>& list, const Key& key) {
+    for (const auto& [k, copy] : list) {
+        if (k == key) return &copy;
     }
     return nullptr;
 }
@@ -108,9 +117,10 @@ void writeStores(Interp& in, std::string_view indent, const Stored& stored) {
             writeValueLine(in, indent, v->name.view(), true, nullptr, v->value.view());
         }
     }
-    // A new array holds only its first values: its declaration is no store.
+    // A new array, or one declared again, holds only its first values: its
+    // declaration is no store.
     for (const NumArray* a : oldestFirst(in.numArrays)) {
-        const std::vector<double>* old = find(before.numArrays, a);
+        const std::vector<double>* old = find(before.numArrays, ArrayKey<NumArray>{a, a->declared});
         for (int i = 0; old != nullptr && i <= a->high - a->low; ++i) {
             const int index = a->low + i;
             if ((*old)[static_cast<std::size_t>(i)] == a->elements[i].value && !stored.has(a, index)) continue;
@@ -118,7 +128,7 @@ void writeStores(Interp& in, std::string_view indent, const Stored& stored) {
         }
     }
     for (const StrArray* a : oldestFirst(in.strArrays)) {
-        const std::vector<StringValue>* old = find(before.strArrays, a);
+        const std::vector<StringValue>* old = find(before.strArrays, ArrayKey<StrArray>{a, a->declared});
         for (int i = 0; old != nullptr && i <= a->high - a->low; ++i) {
             const int index = a->low + i;
             if ((*old)[static_cast<std::size_t>(i)].view() == a->elements[i].view() && !stored.has(a, index)) continue;
@@ -135,12 +145,13 @@ void rememberStores(const Interp& in) {
     for (const StrVar* v = in.strVars; v != nullptr; v = v->next) before.strings.emplace_back(v, v->value);
     before.numArrays.clear();
     for (const NumArray* a = in.numArrays; a != nullptr; a = a->next) {
-        before.numArrays.emplace_back(a, std::vector<double>(a->high - a->low + 1));
+        before.numArrays.emplace_back(ArrayKey<NumArray>{a, a->declared}, std::vector<double>(a->high - a->low + 1));
         for (int i = 0; i <= a->high - a->low; ++i) before.numArrays.back().second[static_cast<std::size_t>(i)] = a->elements[i].value;
     }
     before.strArrays.clear();
     for (const StrArray* a = in.strArrays; a != nullptr; a = a->next) {
-        before.strArrays.emplace_back(a, std::vector<StringValue>(a->elements, a->elements + (a->high - a->low + 1)));
+        before.strArrays.emplace_back(ArrayKey<StrArray>{a, a->declared},
+                                      std::vector<StringValue>(a->elements, a->elements + (a->high - a->low + 1)));
     }
 }
 

@@ -92,16 +92,41 @@ ArrayDeclaration reporting(Message message, std::string_view detail = {}) {
     return d;
 }
 
+// A declaration hides the array of the same name declared before, which no
+// lookup can reach again: its record is taken for the new one and heads the
+// list again as the newest, and its elements are cleared when their count
+// stays, else freed for new ones. So the list holds one record per name.
 template <typename Array, typename Element>
-void createArray(Interp& in, Array*& head, std::string_view name, std::uint8_t low, std::uint8_t high) {
-    auto* array = createOrFail<Array>();
-    array->name.assign(name);
-    array->low = low;
-    array->high = high;
-    array->elements = createArrayOrFail<Element>(static_cast<std::size_t>(high - low) + 1);
+void declareIn(Interp& in, Array*& head, std::uint64_t (&names)[1024], std::string_view name, std::uint8_t low,
+               std::uint8_t high) {
+    std::uint32_t hash = 2166136261u;  // FNV-1a, cut to the 65536 bits of `names`
+    for (char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    std::uint64_t& word = names[(hash >> 6) & 1023];
+    const std::uint64_t bit = std::uint64_t{1} << (hash & 63);
+    Array* array = (word & bit) != 0 ? findIn(head, name) : nullptr;
+    word |= bit;
+    if (array != nullptr) {
+        Array** link = &head;
+        while (*link != array) link = &(*link)->next;
+        *link = array->next;
+    } else {
+        array = createOrFail<Array>();
+        array->name.assign(name);
+        array->elements = nullptr;
+    }
     array->next = head;
     head = array;
-    ++in.arrayDeclarations;
+    const std::size_t count = static_cast<std::size_t>(high - low) + 1;
+    if (array->elements != nullptr && static_cast<std::size_t>(array->high - array->low) + 1 == count) {
+        std::fill_n(array->elements, count, Element{});
+    } else {
+        delete[] array->elements;
+        array->elements = nullptr;  // no freed storage left in the list, should the memory run out now
+        array->elements = createArrayOrFail<Element>(count);
+    }
+    array->low = low;
+    array->high = high;
+    array->declared = ++in.arrayDeclarations;
 }
 
 }  // namespace
@@ -169,9 +194,9 @@ void declareArray(Interp& in, const ArrayDeclaration& d) {
         return;
     }
     if (d.string) {
-        createArray<StrArray, StringValue>(in, in.strArrays, d.name, d.low, d.high);
+        declareIn<StrArray, StringValue>(in, in.strArrays, in.strArrayNames, d.name, d.low, d.high);
     } else {
-        createArray<NumArray, Number>(in, in.numArrays, d.name, d.low, d.high);
+        declareIn<NumArray, Number>(in, in.numArrays, in.numArrayNames, d.name, d.low, d.high);
     }
 }
 
@@ -180,6 +205,10 @@ void releaseStores(Interp& in) {
     releaseList(in.strVars);
     std::fill(std::begin(in.oneCharNumVars), std::end(in.oneCharNumVars), nullptr);
     std::fill(std::begin(in.oneCharStrVars), std::end(in.oneCharStrVars), nullptr);
+    // The names' bits are cleared only where a declaration set some, so
+    // that a run without arrays never touches their pages.
+    if (in.numArrays != nullptr) std::fill(std::begin(in.numArrayNames), std::end(in.numArrayNames), 0);
+    if (in.strArrays != nullptr) std::fill(std::begin(in.strArrayNames), std::end(in.strArrayNames), 0);
     releaseList(in.numArrays);
     releaseList(in.strArrays);
 }

@@ -27,11 +27,18 @@ struct StrVar {
     StrVar* next;
 };
 
+// An array's record lives to the end of the run, one per stored name: a
+// declaration of a name already declared reuses its record, heading the
+// list again, and gives it new elements (the old ones, which no lookup could
+// reach again, are freed or cleared for reuse). So a pointer to a record
+// stays valid for the whole run, while its bounds and elements are those of
+// the newest declaration of its name; `declared` tells which one.
 struct NumArray {
     Name name;
     std::uint8_t low;
     std::uint8_t high;
-    Number* elements;  // element i at i - low
+    Number* elements;        // element i at i - low
+    std::uint32_t declared;  // Interp::arrayDeclarations when it was declared
     NumArray* next;
 };
 
@@ -40,6 +47,7 @@ struct StrArray {
     std::uint8_t low;
     std::uint8_t high;
     StringValue* elements;
+    std::uint32_t declared;
     StrArray* next;
 };
 
@@ -122,7 +130,8 @@ struct ArrayDeclaration {
 };
 ArrayDeclaration analyseDeclaration(std::string_view text);
 
-// Executes the declaration: a new array of that name heads its list.
+// Executes the declaration: the array of that name, new or declared before,
+// heads its list with new elements, all 0 or empty.
 void declareArray(Interp& in, const ArrayDeclaration& declaration);
 
 void releaseStores(Interp& in);

@@ -378,8 +378,11 @@ TEST(ProgramFile, MoreThanTheBoundIsAPlatformFailure) {
             EXPECT_EQ(r.out, "---------\n");
             EXPECT_EQ(r.err, diagnosticPrefix(binary) + "файл программы больше 256 МБ\n");
             // AddressSanitizer's quarantine keeps the buffers given back on
-            // the way, and its shadow adds an eighth.
-            EXPECT_LT(r.maxRssKb, underAddressSanitizer() ? c.peakKiBBelow * 3 / 2 : c.peakKiBBelow);
+            // the way, and its shadow adds an eighth; under Wine the figure
+            // would be Wine's.
+            if (!throughRunner()) {
+                EXPECT_LT(r.maxRssKb, underAddressSanitizer() ? c.peakKiBBelow * 3 / 2 : c.peakKiBBelow);
+            }
         }
     }
 }

@@ -23,6 +23,19 @@ long peakKb(const std::string& name, const std::string& programUtf8) {
     return r.maxRssKb;
 }
 
+// `count` string arrays of 256 elements, each under a name of its own: "s"
+// and four letters or digits.
+std::string distinctDeclarations(int count) {
+    const std::string places = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::string program;
+    for (int i = 0; i < count; ++i) {
+        std::string name = "s";
+        for (int n = i, k = 0; k < 4; ++k, n /= 36) name += places[static_cast<std::size_t>(n % 36)];
+        program += "[" + name + "$(0..255)]\n";
+    }
+    return program;
+}
+
 TEST(Memory, PeakFollowsWhatTheProgramDeclares) {
     const long base = peakKb("base.kel", "x:=1\n");
     // A hundred thousand passes through blocks, loops and strings, and
@@ -41,21 +54,33 @@ TEST(Memory, PeakFollowsWhatTheProgramDeclares) {
                              "вывод(длина(s$))\n");
     EXPECT_LT(busy - base, 2 * kMiB / kKiB) << "base " << base << " KiB, busy " << busy << " KiB";
 
-    // Every declaration keeps its storage to the end of the run: 256
-    // elements of 256 bytes for a string array, of 8 bytes for a number.
+    // Arrays that can still be reached keep their storage to the end of the
+    // run: 256 elements of 256 bytes for a string array, of 8 bytes for a
+    // number. One declared again hides the older, whose storage goes.
+    std::string distinctNumbers;
+    for (int i = 0; i < 5000; ++i) distinctNumbers += "[a" + std::to_string(i) + "(0..255)]\n";
     struct Case {
-        const char* program;
-        long declaredBytes;
+        std::string program;
+        long reachableBytes;
     } cases[] = {
-        {"цикл от i:=1 до 500\n[s$(0..255)]\nкцикл\n", 500L * 256 * 256},
-        {"цикл от i:=1 до 1000\n[s$(0..255)]\nкцикл\n", 1000L * 256 * 256},
-        {"цикл от i:=1 до 20000\n[a(0..255)]\nкцикл\n", 20000L * 256 * 8},
+        {distinctDeclarations(500), 500L * 256 * 256},
+        {distinctNumbers, 5000L * 256 * 8},
+        // Each filled with a string of 243 characters, 81 written three times.
+        {"x$:=\"" + std::string(81, 'x') + "\"\nx$:=x$+x$+x$\nцикл от i:=1 до 1000\n[s$(0..255)]\n"
+                                               "цикл от j:=0 до 255\ns$(j):=x$\nкцикл\nкцикл\n",
+         256 * 256},
+        {"цикл от i:=1 до 20000\n[a(0..255)]\n[b(0..9)]\n[a(0..3)]\nкцикл\n", 256 * 8},
+        {"[b(0..255)]\nцикл от i:=1 до 20000\n[a(0..255)]\nb(i/100):=i\nкцикл\n", 2 * 256 * 8},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.program);
+        SCOPED_TRACE(c.program.substr(0, 60));
         long grown = (peakKb("declares.kel", c.program) - base) * kKiB;
-        EXPECT_GT(grown, c.declaredBytes * 9 / 10);
-        EXPECT_LT(grown, c.declaredBytes * 3 / 2);
+        if (c.reachableBytes >= kMiB) {
+            EXPECT_GT(grown, c.reachableBytes * 9 / 10);
+            EXPECT_LT(grown, c.reachableBytes * 3 / 2);
+        } else if (!underAddressSanitizer()) {  // its quarantine holds on to the storage freed
+            EXPECT_LT(grown, 2 * kMiB) << "base " << base << " KiB";
+        }
     }
 }
 
@@ -104,8 +129,9 @@ TEST(Memory, ExhaustionIsAPlatformFailure) {
         const char* name;
         std::string program;
     } cases[] = {
-        // Arrays declared until the memory runs out.
-        {"while running", toCp866("цикл\n[s$(0..255)]\nкцикл\n")},
+        // Arrays declared until the memory runs out: each line a name of
+        // its own, so that each stays reachable.
+        {"while running", distinctDeclarations(throughRunner() ? 40000 : 3000)},
         // A program file larger than the memory (written as a sparse file
         // of that size).
         {"while loading", ""},

@@ -127,6 +127,16 @@ TEST(Trace, EveryLineAndEveryStoredValueGoToStandardError) {
     EXPECT_EQ(r.err, "   1 | цикл от i:=1 до 2\n       i = 1\n   2 | вывод(i)\n   3 | кцикл\n       i = 2\n"
                      "   2 | вывод(i)\n   3 | кцикл\n       i = 3\n   4 | вывод(1/0)\n");
     EXPECT_EQ(r.status, 1);
+    // An array declared again stores nothing, though its elements are 0
+    // again; a line's stores into arrays come in the order the arrays were
+    // last declared.
+    const std::string again = writeTempFile(
+        "trace-again.kel", "[a(1..2)]\n[c(1..3)]\nцикл от i:=1 до 2\n[a(1..2)]\nзапрос(c(1),a(1))\nкцикл\n");
+    r = runBinary(kKelHalt, {"--trace", again}, "1\n2\n3\n4\n");
+    EXPECT_EQ(r.err, "   1 | [a(1..2)]\n   2 | [c(1..3)]\n   3 | цикл от i:=1 до 2\n       i = 1\n   4 | [a(1..2)]\n"
+                     "   5 | запрос(c(1),a(1))\n       c(1) = 1\n       a(1) = 2\n   6 | кцикл\n       i = 2\n"
+                     "   4 | [a(1..2)]\n   5 | запрос(c(1),a(1))\n       c(1) = 3\n       a(1) = 4\n   6 | кцикл\n"
+                     "       i = 3\n");
 }
 
 TEST(Trace, ConditionsIndentationEveryStoreAndTheLinesShown) {
