@@ -542,6 +542,7 @@ void runProgramBytes(Interp& in, std::string_view bytes) {
 void resumeProgram(Interp& in) {
     in.budgetExhausted = false;
     runFromLine(in);
+    afterStop(in);
 }
 
 void releaseRun(Interp& in) {

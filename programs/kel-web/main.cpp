@@ -69,7 +69,7 @@ std::uint64_t stretchBudget(std::uint64_t lines) {
     return budget;
 }
 
-// After a run stopped on its budget: whether that was --max-lines' limit.
+// Takes the lines a stretch ran from what --max-lines leaves.
 void countStretch(kel::Interp& in, std::uint64_t budget) {
     if (linesLeft) *linesLeft -= budget - *in.lineBudget;
 }
@@ -121,7 +121,7 @@ void runOnce(void* context) {
             kel::runLimits.timeLimitMs = *s.options.timeLimitMs;
             kel::armTimeLimit(*s.options.timeLimitMs);
         }
-        // Paused before its first line: the pause's first line is that one.
+        // The debugger's run: paused before its first line, for kel_resume.
         runStretches(s, false);
         return;
     } else {

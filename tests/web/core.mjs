@@ -6,7 +6,9 @@ import fs from 'node:fs';
 import path from 'node:path';
 
 import { ringViews, takeOutput } from '../../web/src/channel.js';
-import { fileText, runCore } from '../../web/src/core.js';
+import {
+  fileText, resumeCore, runCore, setBreakpoints, startCore,
+} from '../../web/src/core.js';
 
 const require = createRequire(import.meta.url);
 
@@ -47,5 +49,22 @@ export async function loadCore(dir) {
     drain();
     return { status, out: Buffer.concat(host.out), err: Buffer.concat(host.err), reported: host.reported };
   }
-  return { run, fileText: (bytes) => fileText(module, bytes), module };
+  // The same run as the debugger makes it: paused before its first line,
+  // then on in stretches of `lines` lines (or to each of the breakpoints).
+  function runInSteps({ program, input = Buffer.alloc(0), halt = false, options = [], lines = 1, breakpoints = [] }) {
+    host.out = [];
+    host.err = [];
+    host.reported = [];
+    host.input = Uint8Array.from(input);
+    let status = startCore(module, program, { halt, options, console: 'pipe' });
+    let pauses = 0;
+    while (status === -1) {
+      setBreakpoints(module, breakpoints);
+      status = resumeCore(module, lines);
+      pauses += 1;
+    }
+    drain();
+    return { status, out: Buffer.concat(host.out), err: Buffer.concat(host.err), reported: host.reported, pauses };
+  }
+  return { run, runInSteps, fileText: (bytes) => fileText(module, bytes), module };
 }

@@ -68,6 +68,39 @@ test('every example runs with its input as natively', () => {
   }
 });
 
+// The debugger's run pauses between lines on the core's line budget and goes
+// on: stepped a line at a time, in stretches, or from breakpoint to
+// breakpoint, every golden case and example writes what its plain run
+// writes, with the trace (on the examples: a traced case that declares an
+// array a thousand times takes seconds however it runs) and a line limit
+// too, in both editions.
+test('a run in the debugger\'s steps writes what the plain run writes', () => {
+  const programs = [...goldenCases().map((c) => [c.id, Buffer.from(c.program), Buffer.from(c.input), false]),
+    ...examples().map((e) => [e.name, e.program, e.input, true])];
+  const ways = [
+    { lines: 1 }, { lines: 7 }, { lines: 1, options: ['--trace'], examplesOnly: true },
+    { lines: 3, options: ['--max-lines', '40'] }, { lines: 1 << 30, breakpoints: [2, 4, 5] },
+  ];
+  let paused = 0;
+  for (const [name, program, input, example] of programs) {
+    for (const halt of [false, true]) {
+      for (const { lines, options = [], breakpoints = [], examplesOnly = false } of ways) {
+        if (examplesOnly && !example) continue;
+        const seeded = ['--seed', '1', ...options];
+        const plain = core.run({ program, input, halt, options: seeded });
+        const stepped = core.runInSteps({ program, input, halt, options: seeded, lines, breakpoints });
+        const what = `${name} (${halt ? 'kel-halt' : 'kel'} ${options.join(' ')}, ${lines} lines, breakpoints ${breakpoints})`;
+        assert.equal(stepped.status, plain.status, `${what}: status`);
+        assert.equal(stepped.out.toString('latin1'), plain.out.toString('latin1'), `${what}: output`);
+        assert.equal(stepped.err.toString('latin1'), plain.err.toString('latin1'), `${what}: errors`);
+        assert.deepEqual(stepped.reported, plain.reported, `${what}: the line reported`);
+        paused += stepped.pauses;
+      }
+    }
+  }
+  assert.ok(paused > 10 * programs.length, `only ${paused} pauses`);
+});
+
 // The command line is the programs' own: options with their values, a bad
 // one refused, the limits and their lines.
 test('options given as on the command line act as natively', () => {

@@ -252,7 +252,7 @@ for (const browserName of browserNames) {
         await context.close();
       });
 
-      test('the debugger: steps through a loop showing what the trace shows, stops at a breakpoint', async () => {
+      test('the debugger: steps through a loop showing what the trace shows, stops at a breakpoint, pauses', async () => {
         const context = await fresh();
         const { page } = await openPage(context, site.url);
         await page.setViewport({ width: 1280, height: 800 });
@@ -298,6 +298,19 @@ for (const browserName of browserNames) {
         await press(page, '#continue');
         assert.equal(await page.evaluate(() => document.body.dataset.status), '0');
         assert.equal(await consoleOutput(page), '---------\n55ряд: * * * * *\n\nEnd of program\n');
+
+        // Дальше into a loop that never ends, and Пауза: paused between its lines.
+        await setProgram(page, 'нач\nx:=0\nпока x>=0\n  x:=x+1\nкцикл\nкон\n');
+        await page.click('#continue');
+        await page.waitForFunction(() => !document.getElementById('pause').disabled);
+        await press(page, '#pause');
+        assert.match(await page.evaluate(() => document.body.dataset.paused), /^[345]$/);
+        const counter = Number(new Map(await variablesTable(page)).get('x'));
+        assert.ok(counter > 0, `x = ${counter}`);
+        await page.click('#stop');
+        await page.waitForSelector('body[data-status]', { timeout: 20000 });
+        assert.equal(await page.evaluate(() => document.body.dataset.status), '255');
+        assert.equal(await consoleOutput(page), '---------\n^C\n');
         await context.close();
       });
 
