@@ -10,7 +10,9 @@ namespace kel {
 
 ConditionForm buildIf(FormBuilder& b, std::string_view rest) {
     if (!endsWith(rest, kThenWord)) return {true, nullptr};
-    return {false, buildNumber(b, rest.substr(0, rest.size() - kThenWord.size()))};
+    ConditionForm form{false, buildNumber(b, rest.substr(0, rest.size() - kThenWord.size()))};
+    form.drawsRandom = rest.find(kRandomName) != std::string_view::npos;
+    return form;
 }
 
 ConditionForm buildWhile(FormBuilder& b, std::string_view rest) { return {false, buildNumber(b, rest)}; }

@@ -33,6 +33,7 @@ struct ConditionForm {
     bool missingWord;
     NumForm* condition;
     LoopCodeState code{};
+    bool drawsRandom = false;  // если: whether its text may draw random numbers
 };
 ConditionForm buildIf(FormBuilder& b, std::string_view rest);
 ConditionForm buildWhile(FormBuilder& b, std::string_view rest);

@@ -54,6 +54,8 @@ enum class StepKind : std::uint8_t {
     Next,       // both at once for a limit read in place
     WhileTest,  // a "пока" loop's re-entry: its condition (a), computed by the steps before
     RunLine,    // a line the steps cannot compute (output, input, strings, rnd): its form, run
+    Evaluate,   // result: a condition the steps cannot compute (number), its form evaluated,
+                // reported at line `end`
 };
 
 struct CodeStep {
@@ -69,6 +71,7 @@ struct CodeStep {
     NumArray* array;
     const SkipEnd* skip;  // If, Else: where the line's skip ended
     LineForm* form;       // RunLine
+    NumForm* number;      // Evaluate
 };
 
 struct LoopCode {
@@ -209,6 +212,31 @@ const double* makeNumber(CodeMaker& m, const NumForm& form) {
     return nullptr;
 }
 
+// Where a condition's value is once its steps have run, or, where the steps
+// cannot compute it and evaluating it again would do the same (byForm),
+// one step that evaluates its form, reported at line `at`.
+const double* makeCondition(CodeMaker& m, NumForm& condition, bool byForm, std::uint32_t at) {
+    if (m.made != Made::Yes) return nullptr;
+    const std::uint32_t count = m.count;
+    const std::uint32_t resultCount = m.resultCount;
+    const bool lineStart = m.lineStart;
+    const double* value = makeNumber(m, condition);
+    if (m.made != Made::Never || !byForm || count == kStepsMax) return value;
+    m.made = Made::Yes;
+    m.count = count;
+    m.resultCount = resultCount;
+    m.lineStart = lineStart;
+    double* result = m.results != nullptr ? &m.results[m.resultCount] : nullptr;
+    ++m.resultCount;
+    CodeStep step{};
+    step.kind = StepKind::Evaluate;
+    step.result = result;
+    step.number = &condition;
+    step.end = at;
+    put(m, step);
+    return result;
+}
+
 void makeSteps(CodeMaker& m, const LineForm& form) {
     CodeStep step{};
     switch (form.kind) {
@@ -250,7 +278,10 @@ void makeSteps(CodeMaker& m, const LineForm& form) {
         }
         case LineKind::If: {
             if (form.condition->missingWord || m.openCount == kOpenMax) break;
-            const double* condition = makeNumber(m, *form.condition->condition);
+            // A false condition whose skip is not known yet takes the line
+            // the whole way, which evaluates the condition again.
+            const double* condition =
+                makeCondition(m, *form.condition->condition, !form.condition->drawsRandom, m.line);
             if (m.made != Made::Yes) return;
             m.openElse[m.openCount] = kNoElse;
             m.open[m.openCount++] = m.count;
@@ -369,7 +400,8 @@ void makeWhileReentry(CodeMaker& m, const ControlFrame& frame, const ConditionFo
     m.lineStart = true;
     CodeStep step{};
     step.kind = StepKind::WhileTest;
-    step.a = makeNumber(m, *loop.condition);
+    // The re-entry evaluates the condition at the header's line.
+    step.a = makeCondition(m, *loop.condition, true, frame.headerLine);
     put(m, step);
 }
 
@@ -472,9 +504,9 @@ void runCode(Interp& in, ControlFrame& frame, const LoopCode& code) {
         &&line,     &&add,          &&subtract, &&multiply, &&divide, &&equal,   &&less,  &&greater,
         &&lessEqual, &&greaterEqual, &&notEqual, &&conjunction, &&disjunction, &&negate, &&integer, &&sign,
         &&element,  &&storeElement, &&move,     &&opens,    &&otherwise, &&closes, &&endLoop, &&advanceStep,
-        &&test,     &&next,         &&whileTest, &&runLine,
+        &&test,     &&next,         &&whileTest, &&runLine, &&evaluate,
     };
-    static_assert(std::size(kStepCode) == static_cast<std::size_t>(StepKind::RunLine) + 1);
+    static_assert(std::size(kStepCode) == static_cast<std::size_t>(StepKind::Evaluate) + 1);
     std::uint32_t open[kOpenMax];
     unsigned openCount = 0;
     std::uint32_t taken = 0;              // the line last taken from the budget
@@ -617,6 +649,13 @@ runLine:
     step->form->run(in, *step->form, false);
     if (in.errorRaised) goto reported;
     KEL_NEXT_STEP();
+evaluate: {
+    in.lineNo = step->end;
+    Number value;
+    if (!evalChecked(in, *step->number, value)) goto reported;
+    *step->result = value.value;
+    KEL_NEXT_STEP();
+}
 
 again:
     // The loop goes on from its header's line.
@@ -644,10 +683,12 @@ leave:
     pushOpenBlocks(in, open, openCount);
     in.lineNo = step->line - 1;
     return;
-reported:
+reported: {
     // The run ends at the line that reported, with the frames it had.
+    const std::uint32_t at = in.lineNo;
     pushOpenBlocks(in, open, openCount);
-    in.lineNo = step->line;
+    in.lineNo = at;
+}
 }
 
 #undef KEL_NEXT_STEP

@@ -90,9 +90,10 @@ TEST(LoopCode, StopsForEveryBudgetWhereTheMainLoopWould) {
 }
 
 // Loops whose bodies hold more than numbers: output, an inner "пока"
-// entered on every pass, strings built and cut with "подстр", random draws,
+// entered on every pass of a counted loop or of a "пока", strings built and cut with "подстр", random draws,
 // a plain loop left by "при", loops ended by an element out of range (in
-// an output inside an open block too), and sums of 0. Kept forms stop for every budget where fresh analysis stops;
+// an output inside an open block, in a "пока" condition on its re-entry),
+// conditions on strings, and sums of 0. Kept forms stop for every budget where fresh analysis stops;
 // those marked run a loop as code (lines of output, strings and "rnd" as
 // steps that run their forms).
 struct MixedProgram {
@@ -118,6 +119,12 @@ constexpr MixedProgram kMixedPrograms[] = {
      "s:=0\nцикл от i:=1 до 14\n  s:=s+g(i-1)*2+g(i+1)-g(i)*0\nкцикл\nвывод(s)\n"),
      true},
     {"[a(1..30)]\nцикл от k:=1 до 40\n  a(1):=k\n  если k>1 то\n    вывод(a(k-1),\" \")\n  кесли\nкцикл\n",
+     true},
+    {("s$:=\"abcabcb\"\nc:=0\ni:=1\nпока подстр(s$,i,1)<>\"\"\n  если подстр(s$,i,1)=\"b\" то\n    c:=c+1\n"
+      "  иначе\n    вывод(i)\n  кесли\n  i:=i+1\nкцикл\nвывод(c)\n"),
+     true},
+    {"[a(1..30)]\nk:=1\nпока ln(1+a(k))=0\n  k:=k+1\nкцикл\n", true},
+    {"n:=1\nt:=0\nпока n<=12\n  x:=n\n  пока x>1\n    x:=int(x/2)\n    t:=t+1\n  кцикл\n  n:=n+1\nкцикл\nвывод(t)\n",
      true},
 };
 
