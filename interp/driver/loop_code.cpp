@@ -56,6 +56,8 @@ enum class StepKind : std::uint8_t {
     RunLine,    // a line the steps cannot compute (output, input, strings, rnd): its form, run
     Evaluate,   // result: a condition the steps cannot compute (number), its form evaluated,
                 // reported at line `end`
+    RunControl,  // an inner "пока"'s header or "кцикл" outside any block: its form, run; then
+                 // on at the line the run goes on from, when the code holds it
 };
 
 struct CodeStep {
@@ -79,10 +81,15 @@ struct LoopCode {
     double* results;
     std::uint32_t declarations;  // the arrays declared when the code was made
     std::uint32_t endLine;       // the "кцикл" line it was made for
-    // The room of steps and results, which code made anew for the same loop
-    // (after an array is declared again) takes over.
+    // The first step of each line after the header, up to the "кцикл"
+    // (kNoJump for a line inside a block), where a run of an inner loop's
+    // line goes on.
+    std::uint32_t* lineSteps;
+    // The room of steps, results and lines, which code made anew for the
+    // same loop (after an array is declared again) takes over.
     std::uint32_t stepRoom;
     std::uint32_t resultRoom;
+    std::uint32_t lineRoom;
 };
 
 namespace {
@@ -100,6 +107,7 @@ struct CodeMaker {
     const Interp& in;
     CodeStep* steps = nullptr;  // null while counting
     double* results = nullptr;
+    std::uint32_t* lineSteps = nullptr;
     std::uint32_t count = 0;
     std::uint32_t resultCount = 0;
     std::uint32_t line = 0;
@@ -113,6 +121,7 @@ struct CodeMaker {
 };
 
 constexpr std::uint32_t kNoElse = ~std::uint32_t{0};
+constexpr std::uint32_t kNoJump = ~std::uint32_t{0};
 
 void fail(CodeMaker& m, Made made) {
     if (m.made == Made::Yes) m.made = made;
@@ -331,21 +340,38 @@ bool runsByItsForm(const LineForm& form) {
     return form.kind == LineKind::Output || form.kind == LineKind::Input || form.kind == LineKind::Assign;
 }
 
+// Whether a line is an inner "пока" loop's header or its "кцикл", which its
+// form runs as a step where no block of the body is open around it: its
+// frame is then the one on top of the loop's. (An inner counted loop leaves
+// the loop to the main loop: run as steps of the outer code, its "кцикл"
+// would ask its own code again on every pass while that waits to be made.)
+bool controlsAnInnerLoop(const LineForm& form) {
+    return form.kind == LineKind::While || form.kind == LineKind::EndLoop;
+}
+
 // A line as steps of their own, or else, for a line that only computes and
-// stores or writes, one step that runs its form.
+// stores or writes or an inner loop's line, one step that runs its form.
 void makeLine(CodeMaker& m, LineForm& form) {
     const std::uint32_t count = m.count;
     const std::uint32_t resultCount = m.resultCount;
     makeSteps(m, form);
-    if (m.made != Made::Never || !runsByItsForm(form) || count == kStepsMax) return;
+    if (m.made != Made::Never || count == kStepsMax) return;
+    const bool control = controlsAnInnerLoop(form) && m.openCount == 0;
+    if (!runsByItsForm(form) && !control) return;
     m.made = Made::Yes;
     m.count = count;
     m.resultCount = resultCount;
     m.lineStart = true;
     CodeStep step{};
-    step.kind = StepKind::RunLine;
+    step.kind = control ? StepKind::RunControl : StepKind::RunLine;
     step.form = &form;
     put(m, step);
+}
+
+// Where line n's steps begin, for a run of an inner loop's line to go on
+// there: only at a line outside every block of the body.
+void markLine(CodeMaker& m, const ControlFrame& frame, std::uint32_t n) {
+    if (m.lineSteps != nullptr) m.lineSteps[n - frame.headerLine - 1] = m.openCount == 0 ? m.count : kNoJump;
 }
 
 void makeBody(CodeMaker& m, const ControlFrame& frame) {
@@ -357,9 +383,11 @@ void makeBody(CodeMaker& m, const ControlFrame& frame) {
         }
         m.line = n;
         m.lineStart = true;
+        markLine(m, frame, n);
         makeLine(m, *form);
     }
     if (m.openCount != 0) fail(m, Made::Never);
+    markLine(m, frame, frame.endLine);
 }
 
 // The loop's "кцикл": as reenterCountedLoop's shorter way where the loop's
@@ -420,16 +448,21 @@ Made makeCode(Interp& in, const ControlFrame& frame, LoopCodeState& state) {
     makeLoop(counting, frame);
     if (counting.made != Made::Yes) return counting.made;
     LoopCode* code = state.code;
-    if (code == nullptr || code->stepRoom < counting.count || code->resultRoom < counting.resultCount) {
+    const std::uint32_t lines = frame.endLine - frame.headerLine;
+    if (code == nullptr || code->stepRoom < counting.count || code->resultRoom < counting.resultCount ||
+        code->lineRoom < lines) {
         code = arenaNew<LoopCode>(in.forms);
         code->stepRoom = counting.count;
         code->steps = arenaNew<CodeStep>(in.forms, code->stepRoom);
         code->resultRoom = counting.resultCount;
         code->results = arenaNew<double>(in.forms, code->resultRoom + 1);
+        code->lineRoom = lines;
+        code->lineSteps = arenaNew<std::uint32_t>(in.forms, lines);
     }
     CodeMaker writing(in);
     writing.steps = code->steps;
     writing.results = code->results;
+    writing.lineSteps = code->lineSteps;
     makeLoop(writing, frame);
     code->declarations = in.arrayDeclarations;
     code->endLine = frame.endLine;
@@ -483,6 +516,14 @@ inline double logical(bool conjunction, const CodeStep* step) {
 // The steps run one after another, each jumping straight to the next one's
 // code through a table of labels (a GNU extension that g++ and clang++
 // have), which costs fewer instructions than a switch.
+// Whether the loop's frame, as the code began, is still on the stack.
+bool holdsLoop(const Interp& in, const ControlFrame& frame, std::uint32_t headerLine, ControlKind kind) {
+    for (const ControlFrame* f = in.controlTop; f != nullptr; f = f->next) {
+        if (f == &frame) return f->headerLine == headerLine && f->kind == kind;
+    }
+    return false;
+}
+
 // The frames of the "если" blocks the code entered, as their lines would
 // have pushed them.
 void pushOpenBlocks(Interp& in, const std::uint32_t* open, unsigned openCount) {
@@ -504,9 +545,12 @@ void runCode(Interp& in, ControlFrame& frame, const LoopCode& code) {
         &&line,     &&add,          &&subtract, &&multiply, &&divide, &&equal,   &&less,  &&greater,
         &&lessEqual, &&greaterEqual, &&notEqual, &&conjunction, &&disjunction, &&negate, &&integer, &&sign,
         &&element,  &&storeElement, &&move,     &&opens,    &&otherwise, &&closes, &&endLoop, &&advanceStep,
-        &&test,     &&next,         &&whileTest, &&runLine, &&evaluate,
+        &&test,     &&next,         &&whileTest, &&runLine, &&evaluate, &&runControl,
     };
-    static_assert(std::size(kStepCode) == static_cast<std::size_t>(StepKind::Evaluate) + 1);
+    static_assert(std::size(kStepCode) == static_cast<std::size_t>(StepKind::RunControl) + 1);
+    // The loop's frame as the code began, to tell it is still the loop's.
+    const std::uint32_t headerLine = frame.headerLine;
+    const ControlKind loopKind = frame.kind;
     std::uint32_t open[kOpenMax];
     unsigned openCount = 0;
     std::uint32_t taken = 0;              // the line last taken from the budget
@@ -655,6 +699,19 @@ evaluate: {
     if (!evalChecked(in, *step->number, value)) goto reported;
     *step->result = value.value;
     KEL_NEXT_STEP();
+}
+runControl: {
+    in.lineNo = step->line;
+    step->form->run(in, *step->form, false);
+    if (in.errorRaised) goto reported;
+    // On at the line the run goes on from, when the code holds it and the
+    // loop's frame is still below; else the main loop goes on from there.
+    const std::uint32_t next = in.lineNo + 1;
+    if (next <= headerLine || next > code.endLine || !holdsLoop(in, frame, headerLine, loopKind)) return;
+    const std::uint32_t at = code.lineSteps[next - headerLine - 1];
+    if (at == kNoJump) return;
+    step = code.steps + at;
+    goto dispatch;
 }
 
 again:
