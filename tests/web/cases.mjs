@@ -75,6 +75,20 @@ export function withCrLf(bytes) {
   return Buffer.from(bytes.toString('latin1').replace(/\n/g, '\r\n'), 'latin1');
 }
 
+// A program that runs the module's memory (1 GB) out: string arrays of 256
+// elements, each under a name of its own ("s" and four letters or digits),
+// so that each stays reachable (a name declared again takes its old record).
+export function exhaustingProgram(count = 40000) {
+  const places = 'abcdefghijklmnopqrstuvwxyz0123456789';
+  const lines = [];
+  for (let i = 0; i < count; ++i) {
+    let name = 's';
+    for (let n = i, k = 0; k < 4; ++k, n = Math.floor(n / 36)) name += places[n % 36];
+    lines.push(`[${name}$(0..255)]\n`);
+  }
+  return lines.join('');
+}
+
 // Run as a program: the cases as read here, for the check that every reader
 // of the case files reads the same cases (tests/e2e/cases_test.cpp).
 if (process.argv[1] && path.resolve(process.argv[1]) === fileURLToPath(import.meta.url)) {

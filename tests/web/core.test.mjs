@@ -12,7 +12,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { test } from 'node:test';
 
-import { examples, goldenCases, toCp866, top, withCrLf } from './cases.mjs';
+import { examples, exhaustingProgram, goldenCases, toCp866, top, withCrLf } from './cases.mjs';
 import { loadCore } from './core.mjs';
 
 const wasmDir = process.env.KEL_WASM_DIR ?? path.join(top, 'build/web');
@@ -150,7 +150,7 @@ test('the run after a report starts afresh', () => {
 test('a run that exhausts the memory fails as the platform and the next run works', () => {
   for (const halt of [false, true]) {
     for (let round = 0; round < 2; ++round) {
-      const r = core.run({ program: Buffer.from('цикл\n[s$(0..255)]\nкцикл\n'), halt });
+      const r = core.run({ program: Buffer.from(exhaustingProgram()), halt });
       assert.equal(r.status, 2);
       assert.equal(r.out.toString(), '---------\n');
       assert.match(r.err.toString(), new RegExp(`^${halt ? 'kel-halt' : 'kel'}: не хватает памяти: [^\\n]+\\n$`));

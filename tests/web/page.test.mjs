@@ -15,7 +15,7 @@ import { createRequire } from 'node:module';
 import { after, before, test } from 'node:test';
 
 import { serve } from '../../web/serve.mjs';
-import { examples, toCp866, top, withCrLf } from './cases.mjs';
+import { examples, exhaustingProgram, toCp866, top, withCrLf } from './cases.mjs';
 import {
   consoleOutput, consoleText, editorText, openPage as openKelPage, runToEnd, setProgram,
 } from './pagekit.mjs';
@@ -177,7 +177,7 @@ test('hints beside the console and under the marked line, never in the console; 
 
 test('a platform failure is reported on the page, and the next run works', async () => {
   const { page, problems } = await openPage();
-  await setProgram(page, 'цикл\n[s$(0..255)]\nкцикл\n');
+  await setProgram(page, exhaustingProgram());
   assert.equal(await runToEnd(page), 2);
   assert.equal(await consoleOutput(page), '---------\n');
   assert.match(await page.$eval('#console .stderr', (e) => e.textContent), /^kel: не хватает памяти: .+\n$/);
