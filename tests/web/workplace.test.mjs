@@ -141,6 +141,15 @@ for (const browserName of browserNames) {
         await page.select('#recent', 'example:hello');
         await page.waitForFunction(() => window.kelEditor.state.doc.toString() === 'нач\nвывод("моё")\nкон\n');
         assert.equal(await page.$eval('#examples', (e) => e.value), 'hello');
+        // The menu names the example it shows; opened, it lists each with its
+        // whole description.
+        const labels = () => page.$$eval('#examples option', (os) => os.map((o) => o.textContent));
+        assert.ok((await labels()).includes('guess'), JSON.stringify(await labels()));
+        await page.focus('#examples');
+        const whole = await labels();
+        assert.ok(whole.some((l) => /^hello — .{40,}[^.]$/.test(l)), JSON.stringify(whole));
+        assert.ok(whole.every((l) => l === '—' || l.includes(' — ')), JSON.stringify(whole));
+        await page.focus('#run');
         // Open names the file it opened.
         const file = path.join(work, 'своя.kel');
         fs.writeFileSync(file, 'нач\nвывод("файл")\nкон\n');
@@ -284,10 +293,10 @@ for (const browserName of browserNames) {
         await page.screenshot({ path: path.join(artefacts, `debugger-phone-${browserName}-${hostKind}.png`), fullPage: true });
 
         // A breakpoint on line 11, by a click on its number; Дальше runs to it.
-        await page.evaluate(() => {
-          const numbers = [...document.querySelectorAll('.cm-lineNumbers .cm-gutterElement')];
-          numbers.find((e) => e.textContent === '11').dispatchEvent(new MouseEvent('mousedown', { bubbles: true }));
-        });
+        const numbers = await page.$$('.cm-lineNumbers .cm-gutterElement');
+        for (const number of numbers) {
+          if (await number.evaluate((e) => e.textContent) === '11') await number.click();
+        }
         assert.deepEqual(await page.$$eval('.cm-breakpoint', (es) => es.map((e) => e.textContent)), ['11']);
         await press(page, '#continue');
         assert.equal(await page.evaluate(() => document.body.dataset.paused), '11');
