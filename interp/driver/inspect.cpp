@@ -10,16 +10,12 @@ namespace kel {
 
 namespace {
 
-// The records of a store list in view, oldest first (the lists hold the
-// newest first, and the newest of a name is the one in view).
+// The records of a store list, oldest first (the lists hold the newest
+// first; a name declared again keeps its one record).
 template <typename Record>
-std::vector<const Record*> inView(const Record* newest) {
+std::vector<const Record*> oldestFirst(const Record* newest) {
     std::vector<const Record*> records;
-    for (const Record* r = newest; r != nullptr; r = r->next) {
-        bool hidden = false;
-        for (const Record* seen : records) hidden = hidden || seen->name.view() == r->name.view();
-        if (!hidden) records.push_back(r);
-    }
+    for (const Record* r = newest; r != nullptr; r = r->next) records.push_back(r);
     return {records.rbegin(), records.rend()};
 }
 
@@ -27,13 +23,13 @@ std::vector<const Record*> inView(const Record* newest) {
 
 void inspectRun(const Interp& in, RunInspector& inspector) {
     char digits[kFormattedNumberMax];
-    for (const NumVar* v : inView(in.numVars)) inspector.variable(v->name.view(), false, tracedNumberText(v->value, digits));
-    for (const StrVar* v : inView(in.strVars)) inspector.variable(v->name.view(), true, v->value.view());
-    for (const NumArray* a : inView(in.numArrays)) {
+    for (const NumVar* v : oldestFirst(in.numVars)) inspector.variable(v->name.view(), false, tracedNumberText(v->value, digits));
+    for (const StrVar* v : oldestFirst(in.strVars)) inspector.variable(v->name.view(), true, v->value.view());
+    for (const NumArray* a : oldestFirst(in.numArrays)) {
         inspector.array(a->name.view(), false, a->low, a->high);
         for (int i = 0; i <= a->high - a->low; ++i) inspector.element(a->low + i, tracedNumberText(a->elements[i], digits));
     }
-    for (const StrArray* a : inView(in.strArrays)) {
+    for (const StrArray* a : oldestFirst(in.strArrays)) {
         inspector.array(a->name.view(), true, a->low, a->high);
         for (int i = 0; i <= a->high - a->low; ++i) inspector.element(a->low + i, a->elements[i].view());
     }

@@ -12,9 +12,8 @@
 namespace kel {
 
 // What inspectRun hands over, each text in code page 866; numbers as the
-// trace shows them. Every name in view once (a newer array of a name hides
-// the older), oldest first, as the trace lists them; the open blocks from
-// the outermost in.
+// trace shows them. The variables and arrays oldest first, as the trace
+// lists them; the open blocks from the outermost in.
 struct RunInspector {
     virtual void variable(std::string_view name, bool string, std::string_view value) = 0;
     // An array, then its elements from low to high, each by element().

@@ -540,7 +540,6 @@ async function run(debug = null) {
   typedLines = [];
   const seedText = $('seed').value.trim();
   const options = [...(/^\d+$/.test(seedText) ? ['--seed', seedText] : []), ...optionWords()];
-  $('debugger').hidden = !debugging && $('debugger').hidden;
   setRunning(true);
   statusLine.textContent = debugging ? 'Отладка…' : 'Программа работает…';
   delete document.body.dataset.status;
