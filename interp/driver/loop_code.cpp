@@ -22,42 +22,36 @@
 
 namespace kel {
 
+// The steps, one list from which their kinds and the labels of their code
+// in runCode are made.
+#define KEL_STEP_KINDS(X)                                                                       \
+    X(Line)          /* a line with nothing to compute */                                     \
+    X(Add) X(Subtract) X(Multiply) X(Divide)                                                   \
+    X(Equal) X(Less) X(Greater) X(LessEqual) X(GreaterEqual) X(NotEqual)                       \
+    X(And) X(Or) X(Negate) X(Integer) X(Sign)                                                  \
+    X(Element)       /* result: the element of `array` at a */                                \
+    X(StoreElement)  /* the element of `array` at a: b */                                     \
+    X(Move)          /* result (a variable's value): a */                                     \
+    X(If)            /* a: the condition; false goes to step `to` */                          \
+    X(Else)          /* the end of a block's first part: on to step `to` */                   \
+    X(EndIf)                                                                                    \
+    X(EndLoop)       /* the loop's "кцикл": its header again */                               \
+    /* The same for a loop whose variable is advanced in place by an increment read in      \
+       place: the variable (result) advanced by a, then the limit's steps, then the end     \
+       test against the limit (b) for an increment of a's sign. */                          \
+    X(Advance) X(Test)                                                                          \
+    X(Next)          /* both at once for a limit read in place */                             \
+    X(WhileTest)     /* a "пока" loop's re-entry: its condition (a), computed before */       \
+    X(RunLine)       /* a line the steps cannot compute (output, input, strings, rnd) */      \
+    X(Evaluate)      /* result: a condition the steps cannot compute, its form evaluated, */ \
+                     /* reported at line `end` */                                             \
+    X(RunControl)    /* an inner "пока"'s header or "кцикл" outside any block: its form, */   \
+                     /* then on at the line the run goes on from, when the code holds it */
+
 enum class StepKind : std::uint8_t {
-    Line,  // a line with nothing to compute
-    Add,
-    Subtract,
-    Multiply,
-    Divide,
-    Equal,
-    Less,
-    Greater,
-    LessEqual,
-    GreaterEqual,
-    NotEqual,
-    And,
-    Or,
-    Negate,
-    Integer,
-    Sign,
-    Element,       // result: the element of `array` at a
-    StoreElement,  // the element of `array` at a: b
-    Move,          // result (a variable's value): a
-    If,            // a: the condition; false goes to step `to`
-    Else,          // the end of a block's first part: on to step `to`
-    EndIf,
-    EndLoop,  // the loop's "кцикл": its header again
-    // The same for a loop whose variable is advanced in place by a step read
-    // in place: the variable (result) advanced by a, then the limit's steps,
-    // then the end test against the limit (b) for a step of a's sign.
-    Advance,
-    Test,
-    Next,       // both at once for a limit read in place
-    WhileTest,  // a "пока" loop's re-entry: its condition (a), computed by the steps before
-    RunLine,    // a line the steps cannot compute (output, input, strings, rnd): its form, run
-    Evaluate,   // result: a condition the steps cannot compute (number), its form evaluated,
-                // reported at line `end`
-    RunControl,  // an inner "пока"'s header or "кцикл" outside any block: its form, run; then
-                 // on at the line the run goes on from, when the code holds it
+#define KEL_STEP_KIND(name) name,
+    KEL_STEP_KINDS(KEL_STEP_KIND)
+#undef KEL_STEP_KIND
 };
 
 struct CodeStep {
@@ -515,7 +509,15 @@ inline double logical(bool conjunction, const CodeStep* step) {
 
 // The steps run one after another, each jumping straight to the next one's
 // code through a table of labels (a GNU extension that g++ and clang++
-// have), which costs fewer instructions than a switch.
+// have), which costs fewer instructions than a switch; a compiler without
+// it takes the switch.
+#ifndef KEL_COMPUTED_GOTO
+#if defined(__GNUC__)
+#define KEL_COMPUTED_GOTO 1
+#else
+#define KEL_COMPUTED_GOTO 0
+#endif
+#endif
 // Whether the loop's frame, as the code began, is still on the stack.
 bool holdsLoop(const Interp& in, const ControlFrame& frame, std::uint32_t headerLine, ControlKind kind) {
     for (const ControlFrame* f = in.controlTop; f != nullptr; f = f->next) {
@@ -541,13 +543,11 @@ void pushOpenBlocks(Interp& in, const std::uint32_t* open, unsigned openCount) {
 
 template <bool kBudget>
 void runCode(Interp& in, ControlFrame& frame, const LoopCode& code) {
-    static constexpr void* kStepCode[] = {
-        &&line,     &&add,          &&subtract, &&multiply, &&divide, &&equal,   &&less,  &&greater,
-        &&lessEqual, &&greaterEqual, &&notEqual, &&conjunction, &&disjunction, &&negate, &&integer, &&sign,
-        &&element,  &&storeElement, &&move,     &&opens,    &&otherwise, &&closes, &&endLoop, &&advanceStep,
-        &&test,     &&next,         &&whileTest, &&runLine, &&evaluate, &&runControl,
-    };
-    static_assert(std::size(kStepCode) == static_cast<std::size_t>(StepKind::RunControl) + 1);
+#if KEL_COMPUTED_GOTO
+#define KEL_STEP_LABEL(name) &&step##name,
+    static constexpr void* kStepCode[] = {KEL_STEP_KINDS(KEL_STEP_LABEL)};
+#undef KEL_STEP_LABEL
+#endif
     // The loop's frame as the code began, to tell it is still the loop's.
     const std::uint32_t headerLine = frame.headerLine;
     const ControlKind loopKind = frame.kind;
@@ -565,71 +565,78 @@ dispatch:
             taken = step->line;
         }
     }
+#if KEL_COMPUTED_GOTO
     goto* kStepCode[static_cast<std::size_t>(step->kind)];
+#else
+#define KEL_STEP_CASE(name) \
+    case StepKind::name: goto step##name;
+    switch (step->kind) { KEL_STEP_KINDS(KEL_STEP_CASE) }
+#undef KEL_STEP_CASE
+#endif
 
-line:
+stepLine:
     KEL_NEXT_STEP();
-add:
+stepAdd:
     if (!keep<Arithmetic::Sum>(step)) goto wholeWay;
     KEL_NEXT_STEP();
-subtract:
+stepSubtract:
     if (!keep<Arithmetic::Difference>(step)) goto wholeWay;
     KEL_NEXT_STEP();
-multiply:
+stepMultiply:
     if (!keep<Arithmetic::Product>(step)) goto wholeWay;
     KEL_NEXT_STEP();
-divide:
+stepDivide:
     if (!keep<Arithmetic::Quotient>(step)) goto wholeWay;
     KEL_NEXT_STEP();
-equal:
+stepEqual:
     *step->result = compared(Operator::Equal, step);
     KEL_NEXT_STEP();
-less:
+stepLess:
     *step->result = compared(Operator::Less, step);
     KEL_NEXT_STEP();
-greater:
+stepGreater:
     *step->result = compared(Operator::Greater, step);
     KEL_NEXT_STEP();
-lessEqual:
+stepLessEqual:
     *step->result = compared(Operator::LessEqual, step);
     KEL_NEXT_STEP();
-greaterEqual:
+stepGreaterEqual:
     *step->result = compared(Operator::GreaterEqual, step);
     KEL_NEXT_STEP();
-notEqual:
+stepNotEqual:
     *step->result = compared(Operator::NotEqual, step);
     KEL_NEXT_STEP();
-conjunction:
+stepAnd:
     *step->result = logical(true, step);
     KEL_NEXT_STEP();
-disjunction:
+stepOr:
     *step->result = logical(false, step);
     KEL_NEXT_STEP();
-negate:
+stepNegate:
     *step->result = (-Number(*step->a)).value;
     KEL_NEXT_STEP();
-integer:
+stepInteger:
     *step->result = integerPart(Number(*step->a)).value;
     KEL_NEXT_STEP();
-sign:
+stepSign:
     *step->result = signOf(Number(*step->a)).value;
     KEL_NEXT_STEP();
-element: {
+stepElement: {
     const Number* read = elementOf(*step->array, *step->a);
     if (read == nullptr) goto wholeWay;
     *step->result = read->value;
     KEL_NEXT_STEP();
 }
-storeElement: {
+stepStoreElement: {
     Number* stored = elementOf(*step->array, *step->a);
     if (stored == nullptr) goto wholeWay;
     *stored = Number(*step->b);
     KEL_NEXT_STEP();
 }
-move:
+stepMove:
     *step->result = *step->a;
     KEL_NEXT_STEP();
-opens:
+stepIf:
     if (isTrue(Number(*step->a))) {
         open[openCount++] = step->line;
         KEL_NEXT_STEP();
@@ -640,17 +647,17 @@ opens:
     if (step->atElse) open[openCount++] = step->line;
     step = code.steps + step->to;
     goto dispatch;
-otherwise:
+stepElse:
     // The first part's end goes to the "кесли", as the "иначе" line's skip
     // did, and the block's frame goes.
     if (step->skip->to != step->end || step->skip->atElse) goto wholeWay;
     --openCount;
     step = code.steps + step->to;
     goto dispatch;
-closes:
+stepEndIf:
     --openCount;
     KEL_NEXT_STEP();
-endLoop:
+stepEndLoop:
     // What the "кцикл" does with the loop's frame on top, its end line this
     // line already: the header runs again.
     in.lineNo = frame.headerLine;
@@ -658,12 +665,12 @@ endLoop:
     reenterCountedLoop(in, *frame.counted);
     if (in.errorRaised || in.controlTop != &frame) return;
     goto again;
-advanceStep:
+stepAdvance:
     if (!keepAdvance(step)) goto wholeWay;
     ++in.codePasses;
     advance = step;
     KEL_NEXT_STEP();
-next:
+stepNext:
     // Its own end test, not a jump to the one below: the commonest loops
     // take 1.4 % fewer instructions so.
     if (!keepAdvance(step)) goto wholeWay;
@@ -673,14 +680,14 @@ next:
         return;
     }
     goto again;
-test:
+stepTest:
     advance = nullptr;
     if (pastLimit(Number(*step->result), Number(*step->b), Number(*step->a))) {
         leaveLoop(in);
         return;
     }
     goto again;
-whileTest:
+stepWhileTest:
     ++in.codePasses;
     if (!isTrue(Number(*step->a))) {
         leaveLoop(in);
@@ -688,19 +695,19 @@ whileTest:
     }
 
     goto again;
-runLine:
+stepRunLine:
     in.lineNo = step->line;
     step->form->run(in, *step->form, false);
     if (in.errorRaised) goto reported;
     KEL_NEXT_STEP();
-evaluate: {
+stepEvaluate: {
     in.lineNo = step->end;
     Number value;
     if (!evalChecked(in, *step->number, value)) goto reported;
     *step->result = value.value;
     KEL_NEXT_STEP();
 }
-runControl: {
+stepRunControl: {
     in.lineNo = step->line;
     step->form->run(in, *step->form, false);
     if (in.errorRaised) goto reported;
