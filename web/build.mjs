@@ -31,6 +31,7 @@ const keywords = {
 await esbuild.build({
   entryPoints: {
     start: path.join(here, 'src/start.js'), app: path.join(here, 'src/main.js'), worker: path.join(here, 'src/worker.js'),
+    check: path.join(here, 'src/check-page.js'), 'check-worker': path.join(here, 'src/check-worker.js'),
   },
   outdir: out,
   bundle: true,
@@ -42,8 +43,12 @@ await esbuild.build({
   logLevel: 'warning',
 });
 
-for (const name of ['index.html', 'style.css', 'isolate.js', 'sw.js']) fs.copyFileSync(path.join(here, name), path.join(out, name));
-for (const name of ['kel.js', 'kel.wasm']) fs.copyFileSync(path.join(wasmDir, name), path.join(out, name));
+for (const name of ['index.html', 'check.html', 'style.css', 'isolate.js', 'sw.js']) {
+  fs.copyFileSync(path.join(here, name), path.join(out, name));
+}
+for (const name of ['kel.js', 'kel.wasm', 'kel-check.js', 'kel-check.wasm']) {
+  fs.copyFileSync(path.join(wasmDir, name), path.join(out, name));
+}
 
 // The examples, with the first sentence of their line in examples/README.md.
 const readme = fs.readFileSync(path.join(top, 'examples/README.md'), 'utf8');

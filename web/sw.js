@@ -9,7 +9,7 @@ const store = 'kel-page';
 // The whole page, the examples and the reference are kept at once, so that
 // everything works offline after the first visit.
 const pageFiles = ['./', 'index.html', 'style.css', 'isolate.js', 'start.js', 'app.js', 'worker.js', 'kel.js', 'kel.wasm',
-  'examples.json', 'language.html'];
+  'examples.json', 'language.html', 'check.html', 'check.js', 'check-worker.js', 'kel-check.js', 'kel-check.wasm'];
 
 self.addEventListener('install', (event) => {
   self.skipWaiting();

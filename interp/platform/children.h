@@ -38,6 +38,10 @@ ChildRun runChild(const std::string& program, const std::vector<std::string>& ar
 // child starts.
 void endChildrenWithProcess();
 
+// How many children to run at once by default: the processors there are
+// (the page runs one at a time, inside its module).
+unsigned childrenAtOnce();
+
 // An executable named `name` (".exe" added on Windows) beside this
 // program's own file, else along PATH; empty when there is none.
 std::string programBeside(const std::string& name);

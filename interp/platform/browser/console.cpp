@@ -56,7 +56,15 @@ void setStandardStreams(bool terminal, Encoding locale) {
 
 // Standard error is the page's terminal too (a pipe beside the console's in
 // the tests under node).
-void errorStreamWrite(const char* data, std::size_t size) { ringPut(true, data, size); }
+std::string* errorCapture = nullptr;
+
+void errorStreamWrite(const char* data, std::size_t size) {
+    if (errorCapture != nullptr) {
+        errorCapture->append(data, size);
+        return;
+    }
+    ringPut(true, data, size);
+}
 bool errorStreamIsTerminal() { return consoleIsTerminal; }
 
 // No tick on the page: the page's own timer raises the flag word.

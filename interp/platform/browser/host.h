@@ -6,6 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include <string>
+#include <vector>
+
 #include "platform/console.h"
 
 extern "C" {
@@ -56,6 +59,17 @@ void offerProgramFile(const char* name, const char* data, std::size_t size);
 // Before a run: what a run keeps beside its Interp (Stop, the limits) is
 // reset.
 void startRunState();
+
+// While set, standard error goes into this string instead of the page: a
+// run of kel-halt that the page's kel-check makes inside the module.
+extern std::string* errorCapture;
+
+// The page's kel-check runs its children inside the module: the entry that
+// links it sets how one run of kel-halt goes (its arguments, its standard
+// input's bytes), filling out, err and status.
+struct ChildRun;
+using ChildRunner = void (*)(const std::vector<std::string>& args, const std::string& input, ChildRun& child);
+void setChildRunner(ChildRunner runner);
 
 // Runs body(context) to the end of the run: whatever ends it (the normal
 // end, kel-halt's report, Stop, a platform failure) comes back here with the

@@ -1,6 +1,7 @@
 // The programs kel-check starts, on POSIX.
 #include "platform/children.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -179,6 +180,8 @@ ChildRun runChild(const std::string& program, const std::vector<std::string>& ar
     child.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return child;
 }
+
+unsigned childrenAtOnce() { return std::max(1u, std::thread::hardware_concurrency()); }
 
 std::string programBeside(const std::string& name) {
     char self[4096];

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <mutex>
+#include <thread>
 #include <windows.h>
 
 #include "platform/process.h"
@@ -189,6 +190,8 @@ ChildRun runChild(const std::string& program, const std::vector<std::string>& ar
     child.status = static_cast<int>(status);
     return child;
 }
+
+unsigned childrenAtOnce() { return std::max(1u, std::thread::hardware_concurrency()); }
 
 std::string programBeside(const std::string& name) {
     std::wstring self(32768, L'\0');
