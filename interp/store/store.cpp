@@ -120,7 +120,7 @@ void declareIn(Interp& in, Array*& head, std::uint64_t (&names)[1024], std::stri
     if (array->elements != nullptr && static_cast<std::size_t>(array->high - array->low) + 1 == count) {
         std::fill_n(array->elements, count, Element{});
     } else {
-        delete[] array->elements;
+        destroyArray(array->elements, static_cast<std::size_t>(array->high - array->low) + 1);
         array->elements = nullptr;  // no freed storage left in the list, should the memory run out now
         array->elements = createArrayOrFail<Element>(count);
     }

@@ -50,6 +50,16 @@ TEST(Limits, EachEndsTheRunWithItsStatusAndOneLine) {
     }
 }
 
+TEST(Limits, TheMemoryLimitCountsOnlyWhatCanStillBeReached) {
+    // Declared again with another size, an array's old elements are freed:
+    // four thousand declarations of 64 KiB each stay within one mebibyte.
+    const std::string program = writeTempFile("limit-redeclaring.kel",
+                                              "цикл от i:=1 до 2000\n[s$(0..255)]\n[s$(0..254)]\nкцикл\nвывод(\"всё\")\n");
+    RunResult r = runBinary(kKelHalt, {"--max-memory", "1", program}, "");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, haltOutput("всё\n"));
+}
+
 TEST(Limits, AProgramWithinItsLimitsRunsAsWithout) {
     const std::string program = writeTempFile("limit-within.kel", "вывод(1)\nвывод(2)\n");
     for (const Program& p : kPrograms) {
