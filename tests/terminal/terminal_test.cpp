@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <utility>
 #include <time.h>
 #include <unistd.h>
 
@@ -117,6 +119,18 @@ std::string run(const std::string& binary, const std::vector<std::string>& args)
 }
 std::string run(const std::string& binary, const std::string& path) { return run(binary, std::vector{path}); }
 
+// The hints' guillemets and dash are not in code page 866: a console that
+// is written in that code page (Windows', Wine's among them) shows them as
+// plain quotes and a hyphen.
+std::string asShown(std::string text) {
+    if (!throughRunner()) return text;
+    const std::pair<std::string, std::string> plain[] = {{"«", "\""}, {"»", "\""}, {"—", "-"}};
+    for (const auto& [from, to] : plain)
+        for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+            text.replace(at, from.size(), to);
+    return text;
+}
+
 class InTerminal : public testing::Test {
 protected:
     void SetUp() override {
@@ -140,15 +154,15 @@ TEST_F(InTerminal, InputIsTypedAtItsPrompt) {
     ASSERT_TRUE(t.waitFor("[status")) << t.screen();
     // The prompts stay on their lines and the typed answers follow them.
     EXPECT_EQ(t.screen(),
-              "---------\n"
-              "Имя: Маша\n"
-              "Возраст: abc\n"
-              "Подсказка: нужно число, например 12 или -3.5, а набрано «abc»\n"
-              "Ошибка, повторите ввод:12\n"
-              "Маша 13\n"
-              "\n"
-              "End of program\n"
-              "[status 0]\n");
+              asShown("---------\n"
+                      "Имя: Маша\n"
+                      "Возраст: abc\n"
+                      "Подсказка: нужно число, например 12 или -3.5, а набрано «abc»\n"
+                      "Ошибка, повторите ввод:12\n"
+                      "Маша 13\n"
+                      "\n"
+                      "End of program\n"
+                      "[status 0]\n"));
 }
 
 TEST_F(InTerminal, CtrlCStopsALoop) {
@@ -186,9 +200,9 @@ TEST_F(InTerminal, CyrillicOfACodePage866ProgramIsReadable) {
     // writes UTF-8: the program's text, kel's own messages and its hints
     // (on a terminal by default) alike.
     const std::string program = "вывод(\"Привет, мир\")\nх:=1\n";
-    const std::string shown = "---------\nПодсказка: строка 2: в слове «х» буква х (1-я) — русская\n"
-                              "Привет, мир\nОшибка в строке 2: Синтаксическая ошибка\n"
-                              "Подсказка: «х» — не имя: имена переменных пишут латинскими буквами\n";
+    const std::string shown = asShown("---------\nПодсказка: строка 2: в слове «х» буква х (1-я) — русская\n"
+                                      "Привет, мир\nОшибка в строке 2: Синтаксическая ошибка\n"
+                                      "Подсказка: «х» — не имя: имена переменных пишут латинскими буквами\n");
     std::string cp866 = writeTempFile("hello-866.kel", withCrLf(toCp866(program)));
     std::string utf8 = writeTempFile("hello-utf8.kel", program);
     for (const std::string& path : {cp866, utf8}) {
