@@ -299,6 +299,34 @@ OutputDigits roundForOutput(std::uint64_t magnitude) {
     return {integer, 0, decimals * kPow10[kDecimals - kept]};
 }
 
+// A magnitude as a multiple of 1/8, q + f/8 with f < 8, when it is one below
+// 10^7 or a whole number below 10^10; false for every other magnitude.
+// For these roundForOutput rounds nothing: |x| < 10^10 < 2^39 takes its
+// second way, whose integer part (m >> s, or 0 when s >= 40) is q, below
+// 10^10, so decimals are kept: kept = 10 - floor(log10 q) >= 1 (11 when q is
+// 0), and kept >= 4 when q < 10^7. The fraction it reads is f/8 * 2^s, so
+// its decimals are floor(f * 10^kept / 8 + 1/2): 0 for f = 0, and for
+// q < 10^7 exactly f * 10^kept / 8, since 8 divides 10^kept; below 10^kept
+// in both cases, so nothing carries, and the eleven decimals written are
+// f * 10^11 / 8 = f * 12500000000.
+bool asEighths(std::uint64_t magnitude, std::uint64_t& q, std::uint64_t& f) {
+    double a = fromBits(magnitude);
+    if (!(a < 1e10)) return false;
+    double eighths = a * 8;  // exact: a power of two, far from both ends of the range
+    auto n = static_cast<std::uint64_t>(eighths);
+    if (static_cast<double>(n) != eighths) return false;
+    f = n & 7;
+    q = n >> 3;
+    return f == 0 || a < 1e7;
+}
+
+// The point and the eleven decimals of f/8: the digits of f * 12500000000.
+constexpr std::size_t kPointAndDecimals = 1 + kDecimals;
+constexpr char kEighthsText[8][kPointAndDecimals + 1] = {
+    ".00000000000", ".12500000000", ".25000000000", ".37500000000",
+    ".50000000000", ".62500000000", ".75000000000", ".87500000000",
+};
+
 // Writes v in decimal so that it ends just before `end`.
 void writeDigits(std::uint64_t v, char* end) {
     while (v >= 100) {
@@ -533,7 +561,7 @@ bool parseNumber(std::string_view text, Number& out) {
     return true;
 }
 
-std::size_t formatNumber(Number x, char* out) {
+std::size_t formatNumberRounded(Number x, char* out) {
     std::uint64_t bits = bitsOf(x.value);
     if (bits == 0) {
         std::memcpy(out, "0.00000000000", kZeroTextLength);
@@ -556,6 +584,20 @@ std::size_t formatNumber(Number x, char* out) {
     std::memcpy(p, &first, sizeof first);
     std::memcpy(p + 3, &rest, sizeof rest);
     return std::size_t(p + kDecimals - out);
+}
+
+// What formatNumberRounded writes for {q, 0, f * 12500000000}: the digits
+// of q (0 included), then the point and f/8's decimals.
+std::size_t formatNumber(Number x, char* out) {
+    std::uint64_t bits = bitsOf(x.value);
+    std::uint64_t q, f;
+    if (!asEighths(bits & ~kSignBit, q, f)) return formatNumberRounded(x, out);
+    char* p = out;
+    if (bits & kSignBit) *p++ = '-';
+    p += q ? decimalExponent(q) + 1 : 1;
+    writeDigits(q, p);
+    std::memcpy(p, kEighthsText[f], kPointAndDecimals);
+    return std::size_t(p + kPointAndDecimals - out);
 }
 
 // ---- Random source ----------------------------------------------------------

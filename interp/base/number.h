@@ -159,6 +159,10 @@ bool parseNumber(std::string_view text, Number& out);
 // returns the length of the text, which starts at out.
 inline constexpr std::size_t kFormattedNumberMax = 52;
 std::size_t formatNumber(Number x, char* out);
+// The same text, its digits always found by the whole rounding (formatNumber
+// takes a shorter way for multiples of 1/8 and whole numbers it proves give
+// the same digits); for the tests that compare the two.
+std::size_t formatNumberRounded(Number x, char* out);
 
 // The pseudo-random source behind "rnd": uniform integers 0 .. 65534.
 struct RandomSource {

@@ -1,6 +1,8 @@
 // вывод and запрос.
 #include "console/statements.h"
 
+#include <cstring>
+
 #include "base/messages.h"
 #include "base/report.h"
 #include "platform/console.h"
@@ -48,6 +50,10 @@ namespace {
 void writeNumber(Console& console, Number value) {
     char text[kFormattedNumberMax];
     std::size_t n = formatNumber(value, text);
+    // The zeros dropped eight at a time while there are eight, then one by one.
+    constexpr std::size_t kRun = 8;
+    static constexpr char kZeroRun[kRun + 1] = "00000000";
+    while (n >= kRun && std::memcmp(text + n - kRun, kZeroRun, kRun) == 0) n -= kRun;
     while (n > 0 && text[n - 1] == '0') --n;
     if (n > 0 && text[n - 1] == '.') --n;
     consoleWrite(console, {text, n});

@@ -95,6 +95,12 @@ void consoleWrite(Console& console, std::string_view cp866) {
             console.pending += n;
             cp866.remove_prefix(n);
         }
+    } else if (kConsoleBufferSize - console.pending >= kUtf8PerCp866Max * cp866.size()) {
+        // Room for every character's longest form: the test before each
+        // character below would flush before none of them.
+        char* out = console.buffer + console.pending;
+        for (char c : cp866) out += encodeUtf8(c, out);
+        console.pending = static_cast<std::size_t>(out - console.buffer);
     } else {
         for (char c : cp866) {
             if (kConsoleBufferSize - console.pending < kUtf8PerCp866Max) consoleFlush(console);

@@ -643,15 +643,22 @@ TEST(NumberParse, ShortTextsOfAnyCharacters) {
 
 // ---- Writing ----------------------------------------------------------------
 
-// The text of x; the writer must keep within its kFormattedNumberMax characters.
-std::string formatted(Number x) {
+// The text of x by one writer, which must keep within its kFormattedNumberMax characters.
+std::string formattedBy(std::size_t (*write)(Number, char*), Number x) {
     constexpr std::size_t kGuard = 16;
     char buffer[kFormattedNumberMax + kGuard];
     std::fill(std::begin(buffer), std::end(buffer), '#');
-    std::size_t length = formatNumber(x, buffer);
+    std::size_t length = write(x, buffer);
     EXPECT_LE(length, kFormattedNumberMax) << hex(x.value);
     EXPECT_EQ(std::string(buffer + kFormattedNumberMax, kGuard), std::string(kGuard, '#')) << hex(x.value);
     return std::string(buffer, length);
+}
+
+// The text of x, which the shorter way and the whole rounding must both give.
+std::string formatted(Number x) {
+    std::string text = formattedBy(formatNumber, x);
+    EXPECT_EQ(formattedBy(formatNumberRounded, x), text) << hex(x.value);
+    return text;
 }
 
 // The output text built step by step as the rules of the output form say,
@@ -778,6 +785,37 @@ TEST(NumberFormat, MatchesExactDecimalExpansion) {
             ADD_FAILURE() << hex(x) << " gives " << got << ", expected " << want;
         }
     }
+}
+
+// Every multiple of 1/8 up to 2^19 in magnitude, and every one near the
+// bounds of formatNumber's shorter way (10^7 for fractions, 10^10 for whole
+// numbers) and near the powers of two where the exponent changes, written
+// as the whole rounding writes it; with the doubles next to each.
+TEST(NumberFormat, ShorterWayWritesWhatTheRoundingWrites) {
+    int failures = 0;
+    auto check = [&](double x) {
+        for (double y : {x, std::nextafter(x, 0.0), std::nextafter(x, 2 * x + 1)}) {
+            if (failures >= kMaxFailures) return;
+            char fast[kFormattedNumberMax], whole[kFormattedNumberMax];
+            std::string_view a(fast, formatNumber(Number(y), fast)), b(whole, formatNumberRounded(Number(y), whole));
+            if (a != b) {
+                ++failures;
+                ADD_FAILURE() << hex(y) << " gives " << a << ", the rounding " << b;
+            }
+        }
+    };
+    auto eighthsAround = [&](double centre, std::int64_t count) {
+        for (std::int64_t n = -count; n <= count; ++n) {
+            double x = centre + double(n) / 8;
+            check(x);
+            check(-x);
+        }
+    };
+    check(-0.0);
+    eighthsAround(0, std::int64_t{1} << 22);
+    for (double bound : {1e7, 1e10}) eighthsAround(bound, 1 << 16);
+    for (int k = 19; k <= 35; ++k) eighthsAround(std::ldexp(1.0, k), 1 << 10);
+    for (int k = 0; k <= 10; ++k) eighthsAround(std::pow(10.0, k), 1 << 6);
 }
 
 // ---- Conversions ------------------------------------------------------------
