@@ -20,6 +20,7 @@ struct StrItem {
     Message report;
     std::string_view text;  // Quoted: the value; Element, Variable: the name
     ArgsForm* args;         // Substring
+    bool quickArguments;    // Substring: its arguments may be read by substringQuick
     StrVar* var;
     StrArray* array;
     std::uint32_t declarations;
@@ -128,6 +129,37 @@ ArgsForm* buildArguments(FormBuilder& b, std::string_view list, std::string_view
     return form;
 }
 
+// Whether the arguments of "подстр" are one string variable and two numbers,
+// all of whose classifications evaluate nothing and report nothing, and no
+// more: their values are then all evalArguments finds.
+bool argumentsClassifyToNothing(const ArgsForm& args) {
+    if (args.count != 3 || args.tooMany) return false;
+    for (std::size_t i = 0; i < args.count; ++i) {
+        const ArgItem& item = args.items[i];
+        if (item.classification.reports || item.classification.index != nullptr || item.mismatch ||
+            item.string != (i == 0))
+            return false;
+    }
+    const StrForm& text = *args.items[0].text;
+    const StrItem* only = text.items;
+    return !text.empty && only != nullptr && only->next == nullptr && only->kind == ItemKind::Variable &&
+           !only->classification.reports && only->classification.index == nullptr;
+}
+
+// The value of "подстр" read without a call: its text a string variable
+// found before, its start and count read by quickNumber. False, with nothing
+// done, otherwise (evalArguments then reads the same again, and reading
+// changes nothing).
+[[gnu::always_inline]] inline bool substringQuick(const StrItem& item, std::string_view& out) {
+    if (!item.quickArguments) return false;
+    const ArgItem* args = item.args->items;
+    const StrVar* var = args[0].text->items->var;
+    Number start, count;
+    if (var == nullptr || !quickNumber(*args[1].number, start) || !quickNumber(*args[2].number, count)) return false;
+    out = substring(var->value.view(), start, count);
+    return true;
+}
+
 // A string variable's value, found as evalString finds it; nullptr after a
 // report.
 const StrVar* stringVariable(Interp& in, StrItem& item) {
@@ -139,9 +171,15 @@ const StrVar* stringVariable(Interp& in, StrItem& item) {
 }
 
 // One variable's value and one quoted text are read in place (cut as a
-// value is); any other value is built in room.
+// value is), and so is one "подстр" of a variable whose classification and
+// arguments substringQuick reads (a part of a value, never longer); any
+// other value is built in room.
 [[gnu::always_inline]] inline std::string_view valueInPlace(Interp& in, StrForm& form, StringValue& room) {
     StrItem* only = form.items;
+    std::string_view part;
+    if (!form.empty && only != nullptr && only->next == nullptr && only->kind == ItemKind::Substring &&
+        !only->classification.reports && only->classification.index == nullptr && substringQuick(*only, part))
+        return part;
     if (form.empty || only == nullptr || only->next != nullptr ||
         (only->kind != ItemKind::Variable && only->kind != ItemKind::Quoted)) {
         evalString(in, form, room);
@@ -203,6 +241,7 @@ void buildItemValue(FormBuilder& b, StrItem& item) {
         }
         item.kind = ItemKind::Substring;
         item.args = buildArguments(b, text.substr(open + 1, text.size() - open - 2), kSubstringSignature);
+        item.quickArguments = argumentsClassifyToNothing(*item.args);
         return;
     }
     item.kind = item.classification.kind == ExprKind::StringElement ? ItemKind::Element : ItemKind::Variable;
@@ -320,6 +359,11 @@ void appendItems(Interp& in, StrItem* item, StringValue& result) {
             case ItemKind::Report: reportError(in, item->report); return;
             case ItemKind::Quoted: result.append(item->text); break;
             case ItemKind::Substring: {
+                std::string_view part;
+                if (substringQuick(*item, part)) {
+                    result.append(part);
+                    break;
+                }
                 ArgValues args;
                 evalArguments(in, *item->args, args);
                 if (in.errorRaised) return;
