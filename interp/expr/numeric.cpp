@@ -46,7 +46,7 @@ Number power(Interp& in, Number base, Number exponent) {
     return negative ? -result : result;
 }
 
-Number applyFunction(Interp& in, Function f, Number x) {
+[[gnu::always_inline]] inline Number applyFunction(Interp& in, Function f, Number x) {
     switch (f) {
         case Function::Sin: return sinNumber(x);
         case Function::Cos: return cosNumber(x);
@@ -422,13 +422,32 @@ Number evalConstant(Interp&, NumForm& form) { return form.value; }
     return -value;
 }
 
+// A function of its argument, one of these for each function, so that
+// which case of applyFunction it takes is decided once, when its form is
+// built.
+template <Function f>
 [[gnu::noinline]] Number evalFunction(Interp& in, NumForm& form) {
-    Number argument = evalNumber(in, *form.left);
-    if (in.errorRaised) return {};
-    return applyFunction(in, form.function, argument);
+    Number argument;
+    if (!evalChecked(in, *form.left, argument)) return {};
+    return applyFunction(in, f, argument);
 }
 
 using ComputeFunction = Number (*)(Interp&, NumForm&);
+
+ComputeFunction functionOf(Function f) {
+    switch (f) {
+        case Function::Sin: return evalFunction<Function::Sin>;
+        case Function::Cos: return evalFunction<Function::Cos>;
+        case Function::Tg: return evalFunction<Function::Tg>;
+        case Function::Sign: return evalFunction<Function::Sign>;
+        case Function::Int: return evalFunction<Function::Int>;
+        case Function::Sqr: return evalFunction<Function::Sqr>;
+        case Function::Ln: return evalFunction<Function::Ln>;
+        case Function::Exp: return evalFunction<Function::Exp>;
+        case Function::Rnd: return evalFunction<Function::Rnd>;
+    }
+    return evalReport;
+}
 
 // An operator's function: its leaf where its operands can be read without a
 // call, else the whole way at once.
@@ -497,7 +516,7 @@ ComputeFunction computeFunction(const NumForm& form) {
         case NumKind::Report: return evalReport;
         case NumKind::Length: return evalLength;
         case NumKind::Negate: return evalNegation;
-        case NumKind::Function: return evalFunction;
+        case NumKind::Function: return functionOf(form.function);
         case NumKind::StringComparison: return evalStringComparison;
         case NumKind::Logical: return evalLogical;
     }
