@@ -98,6 +98,11 @@ const StrVar* leadingVariable(const StrForm& form);
 // expressions are evaluated.
 std::string_view stringValue(Interp& in, StrForm& form, StringValue& room);
 void evalStringAfterLead(Interp& in, StrForm& form, StringValue& rest);
+// The values stringValue gives for two forms, read without evaluating them,
+// when each is one quoted text or one string variable found before, neither
+// of whose classifications evaluates or reports anything. False otherwise
+// (reading changes nothing; the forms are then evaluated).
+bool quickStrings(const StrForm& left, const StrForm& right, std::string_view& l, std::string_view& r);
 
 // How a numeric form computes its value.
 enum class NumKind : std::uint8_t {

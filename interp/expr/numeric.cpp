@@ -313,6 +313,14 @@ template <Operator op>
     return truthValue(compareValues(form.op, compareBytes(l, r), 0));
 }
 
+// A comparison of two strings read in place (quickStrings), decided by the
+// same rules; else the whole way.
+[[gnu::noinline]] Number evalStringComparisonQuick(Interp& in, NumForm& form) {
+    std::string_view l, r;
+    if (!quickStrings(*form.leftText, *form.rightText, l, r)) return evalStringComparison(in, form);
+    return truthValue(compareValues(form.op, compareBytes(l, r), 0));
+}
+
 [[gnu::noinline]] Number evalLogical(Interp& in, NumForm& form) {
     if (form.lead != nullptr) {
         classify(in, *form.lead);
@@ -517,7 +525,8 @@ ComputeFunction computeFunction(const NumForm& form) {
         case NumKind::Length: return evalLength;
         case NumKind::Negate: return evalNegation;
         case NumKind::Function: return functionOf(form.function);
-        case NumKind::StringComparison: return evalStringComparison;
+        case NumKind::StringComparison:
+            return form.lead == nullptr && isComparison(form.op) ? evalStringComparisonQuick : evalStringComparison;
         case NumKind::Logical: return evalLogical;
     }
     return evalReport;

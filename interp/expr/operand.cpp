@@ -29,6 +29,9 @@ struct StrItem {
 struct StrForm {
     bool empty;  // an empty text: a syntax error
     StrItem* items;  // in their order
+    // The one item, when it is a quoted text or a string variable whose
+    // classification evaluates and reports nothing: quickStrings reads it.
+    const StrItem* readInPlace;
 };
 
 // One argument of a list with a signature: its classification, then the
@@ -345,6 +348,10 @@ StrForm* buildString(FormBuilder& b, std::string_view text) {
         buildItemValue(b, item);
         if (item.kind == ItemKind::Report) break;
     }
+    const StrItem* only = form->items;
+    if (only != nullptr && only->next == nullptr && (only->kind == ItemKind::Quoted || only->kind == ItemKind::Variable) &&
+        !only->classification.reports && only->classification.index == nullptr)
+        form->readInPlace = only;
     return form;
 }
 
@@ -389,6 +396,28 @@ void appendItems(Interp& in, StrItem* item, StringValue& result) {
 }  // namespace
 
 std::string_view stringValue(Interp& in, StrForm& form, StringValue& room) { return valueInPlace(in, form, room); }
+
+namespace {
+
+// What valueInPlace reads for such an item, which it classifies first
+// (doing nothing); false, with nothing done, for a variable not found yet.
+[[gnu::always_inline]] inline bool quickString(const StrForm& form, std::string_view& out) {
+    const StrItem* only = form.readInPlace;
+    if (only == nullptr) return false;
+    if (only->kind == ItemKind::Quoted) {
+        out = only->text.substr(0, StringValue::capacity());
+        return true;
+    }
+    if (only->var == nullptr) return false;
+    out = only->var->value.view();
+    return true;
+}
+
+}  // namespace
+
+bool quickStrings(const StrForm& left, const StrForm& right, std::string_view& l, std::string_view& r) {
+    return quickString(left, l) && quickString(right, r);
+}
 
 void evalString(Interp& in, StrForm& form, StringValue& result) {
     if (form.empty) {
