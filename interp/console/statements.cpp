@@ -1,6 +1,8 @@
 // вывод and запрос.
 #include "console/statements.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "base/messages.h"
@@ -50,10 +52,22 @@ namespace {
 void writeNumber(Console& console, Number value) {
     char text[kFormattedNumberMax];
     std::size_t n = formatNumber(value, text);
-    // The zeros dropped eight at a time while there are eight, then one by one.
+    // The zeros dropped from the last eight characters read as one word (the
+    // last character its highest byte), all eight while they are all zeros;
+    // then one by one, which drops nothing more unless fewer than eight are left.
+    static_assert(std::endian::native == std::endian::little);
     constexpr std::size_t kRun = 8;
-    static constexpr char kZeroRun[kRun + 1] = "00000000";
-    while (n >= kRun && std::memcmp(text + n - kRun, kZeroRun, kRun) == 0) n -= kRun;
+    constexpr std::uint64_t kZeroWord = 0x3030303030303030ull;
+    while (n >= kRun) {
+        std::uint64_t word;
+        std::memcpy(&word, text + n - kRun, kRun);
+        const std::uint64_t differs = word ^ kZeroWord;
+        if (differs != 0) {
+            n -= static_cast<std::size_t>(std::countl_zero(differs) / 8);
+            break;
+        }
+        n -= kRun;
+    }
     while (n > 0 && text[n - 1] == '0') --n;
     if (n > 0 && text[n - 1] == '.') --n;
     consoleWrite(console, {text, n});

@@ -99,6 +99,17 @@ void consoleWrite(Console& console, std::string_view cp866) {
         // Room for every character's longest form: the test before each
         // character below would flush before none of them.
         char* out = console.buffer + console.pending;
+        // Eight bytes below 0x80 at a time are their own UTF-8 form.
+        constexpr std::size_t kWord = 8;
+        constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+        while (cp866.size() >= kWord) {
+            std::uint64_t word;
+            std::memcpy(&word, cp866.data(), kWord);
+            if (word & kHighBits) break;
+            std::memcpy(out, &word, kWord);
+            out += kWord;
+            cp866.remove_prefix(kWord);
+        }
         for (char c : cp866) out += encodeUtf8(c, out);
         console.pending = static_cast<std::size_t>(out - console.buffer);
     } else {
