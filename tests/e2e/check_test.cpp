@@ -87,6 +87,9 @@ RunResult check(const std::vector<std::string>& args, int timeoutSeconds = 60) {
     if (throughRunner()) {
         std::replace(r.out.begin(), r.out.end(), '\\', '/');
         std::replace(r.err.begin(), r.err.end(), '\\', '/');
+        // Wine's own complaint, now and then, as a process of many threads
+        // ends: no word of kel-check's.
+        r.err = std::regex_replace(r.err, std::regex("(wine client error:[0-9a-f]+: )*sendmsg: Bad file descriptor\n"), "");
     }
     return r;
 }
@@ -442,7 +445,7 @@ TEST(KelCheck, AClassOfThirtyProgramsByTenTests) {
         {reading + "x:=1/(b-2)\nвывод(\"Сумма: \",a+b)\n", each([](int, int, int b) {
              return b == 2 ? std::string("ошибка в строке 3: Деление на ноль") : std::string("верно");
          })},
-        {reading + "цикл\nкцикл\n", all("превышен лимит времени (0.5 с)")},
+        {reading + "цикл\nкцикл\n", all("превышен лимит времени (3 с)")},
         {reading + "цикл\nвывод(\"Сумма: \",a+b)\nкцикл\n", all("превышен лимит вывода")},
         {reading + declaring(400), all("превышен лимит памяти")},
         {"", all("нет программы")},
@@ -450,7 +453,8 @@ TEST(KelCheck, AClassOfThirtyProgramsByTenTests) {
         {reading + "вывод(\"Сумма:  \",a+b,\" \")\n", all("верно")},
         {reading + "вывод(\"Сумма: \",a+b)\nвывод(\"\")\n", all("верно")},
     };
-    std::vector<std::string> args = {"--time-limit", "0.5", "--max-lines", "1000000000000", "--max-output", "2000",
+    // Time enough for a right program even on a loaded machine under Wine.
+    std::vector<std::string> args = {"--time-limit", "3", "--max-lines", "1000000000000", "--max-output", "2000",
                                      "--max-memory", "16", "--ignore-space", "--csv", "--tests", tests.string()};
     std::vector<std::vector<std::string>> expected;
     std::vector<std::string> programs;

@@ -63,13 +63,13 @@ test('the tab checks a class as kel-check does, in the page', async () => {
   await (await page.$('#tests')).uploadFile(path.join(work, 'тесты'));
   await (await page.$('#programs')).uploadFile(path.join(work, 'класс'));
   await page.waitForFunction(() => !document.getElementById('check').disabled);
-  await page.type('#check-options', '--time-limit 0.5 --max-lines 1000000000000');
+  await page.type('#check-options', '--time-limit 1 --max-lines 1000000000000');
   await page.click('#check');
   await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('Готово'), { timeout: 60000 });
   const table = await page.$eval('#table', (pre) => pre.textContent);
 
   const native = spawnSync(path.join(nativeDir, 'kel-check'),
-    ['--time-limit', '0.5', '--max-lines', '1000000000000', '--tests', 'тесты', 'класс'],
+    ['--time-limit', '1', '--max-lines', '1000000000000', '--tests', 'тесты', 'класс'],
     { cwd: work, encoding: 'utf8', env: { ...process.env, LC_ALL: 'C.UTF-8' } });
   assert.match(native.stdout, /\nСмирнова +T +T +T /);
   assert.equal(times(table), times(native.stdout));
