@@ -193,11 +193,14 @@ TEST(KelCheck, TheDefaultLimitsEndAnEndlessLoopAndRunawayMemory) {
     RunResult r = check({writeTempFile("endless.kel", "цикл\nкцикл\n"), tests.string()});
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(std::regex_search(r.out, std::regex("\na +превышен лимит (строк|времени \\(2 с\\)) "))) << r.out;
-    // 256 MiB by default: 5000 arrays of 256 strings would take more.
-    RunResult memory = check({writeTempFile("runaway.kel", declaring(5000)), tests.string()});
+    // 256 MiB by default: 5000 arrays of 256 strings would take more. The
+    // time limit is raised so that a slow build on a loaded machine ends
+    // these runs by memory or not at all, never by the clock.
+    RunResult memory = check({"--time-limit", "600", writeTempFile("runaway.kel", declaring(5000)), tests.string()});
     EXPECT_EQ(memory.status, 1);
     EXPECT_TRUE(std::regex_search(memory.out, std::regex("\na +превышен лимит памяти "))) << memory.out;
-    RunResult within = check({"--max-memory", "1024", writeTempFile("runaway.kel", declaring(5000)), tests.string()});
+    RunResult within = check({"--time-limit", "600", "--max-memory", "1024", writeTempFile("runaway.kel", declaring(5000)),
+                              tests.string()});
     EXPECT_TRUE(std::regex_search(within.out, std::regex("\na +верно "))) << within.out;
 }
 
