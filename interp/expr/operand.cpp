@@ -143,22 +143,21 @@ bool argumentsClassifyToNothing(const ArgsForm& args) {
             item.string != (i == 0))
             return false;
     }
-    const StrForm& text = *args.items[0].text;
-    const StrItem* only = text.items;
-    return !text.empty && only != nullptr && only->next == nullptr && only->kind == ItemKind::Variable &&
-           !only->classification.reports && only->classification.index == nullptr;
+    const StrItem* text = args.items[0].text->readInPlace;
+    return text != nullptr && text->kind == ItemKind::Variable;
 }
 
-// The value of "подстр" read without a call: its text a string variable
-// found before, its start and count read by quickNumber. False, with nothing
-// done, otherwise (evalArguments then reads the same again, and reading
-// changes nothing).
-[[gnu::always_inline]] inline bool substringQuick(const StrItem& item, std::string_view& out) {
+// The value of "подстр" as evalArguments and substring give it, when its
+// text is a string variable found before: the variable read in place, then
+// the start and the count evaluated in their order (after a report, out is
+// meaningless). False, with nothing done, otherwise.
+[[gnu::always_inline]] inline bool substringQuick(Interp& in, const StrItem& item, std::string_view& out) {
     if (!item.quickArguments) return false;
     const ArgItem* args = item.args->items;
-    const StrVar* var = args[0].text->items->var;
+    const StrVar* var = args[0].text->readInPlace->var;
+    if (var == nullptr) return false;
     Number start, count;
-    if (var == nullptr || !quickNumber(*args[1].number, start) || !quickNumber(*args[2].number, count)) return false;
+    if (!evalChecked(in, *args[1].number, start) || !evalChecked(in, *args[2].number, count)) return true;
     out = substring(var->value.view(), start, count);
     return true;
 }
@@ -181,8 +180,8 @@ const StrVar* stringVariable(Interp& in, StrItem& item) {
     StrItem* only = form.items;
     std::string_view part;
     if (!form.empty && only != nullptr && only->next == nullptr && only->kind == ItemKind::Substring &&
-        !only->classification.reports && only->classification.index == nullptr && substringQuick(*only, part))
-        return part;
+        !only->classification.reports && only->classification.index == nullptr && substringQuick(in, *only, part))
+        return in.errorRaised ? std::string_view{} : part;
     if (form.empty || only == nullptr || only->next != nullptr ||
         (only->kind != ItemKind::Variable && only->kind != ItemKind::Quoted)) {
         evalString(in, form, room);
@@ -367,7 +366,8 @@ void appendItems(Interp& in, StrItem* item, StringValue& result) {
             case ItemKind::Quoted: result.append(item->text); break;
             case ItemKind::Substring: {
                 std::string_view part;
-                if (substringQuick(*item, part)) {
+                if (substringQuick(in, *item, part)) {
+                    if (in.errorRaised) return;
                     result.append(part);
                     break;
                 }
