@@ -148,10 +148,10 @@ void outputStatement(Interp& in, const OutputForm& form) {
             if (in.errorRaised) return;
             writeNumber(console, value);
         } else {
-            StringValue value;
-            evalString(in, *item.text, value);
+            StringValue room;
+            std::string_view value = stringValue(in, *item.text, room);
             if (in.errorRaised) return;
-            consoleWrite(console, value.view());
+            consoleWrite(console, value);
         }
     }
     if (form.cutFails) {
