@@ -88,8 +88,11 @@ RunResult check(const std::vector<std::string>& args, int timeoutSeconds = 60) {
         std::replace(r.out.begin(), r.out.end(), '\\', '/');
         std::replace(r.err.begin(), r.err.end(), '\\', '/');
         // Wine's own complaint, now and then, as a process of many threads
-        // ends: no word of kel-check's.
-        r.err = std::regex_replace(r.err, std::regex("(wine client error:[0-9a-f]+: )*sendmsg: Bad file descriptor\n"), "");
+        // ends: no word of kel-check's. It may come cut short, without its
+        // reason or its line end, as the process goes.
+        r.err = std::regex_replace(
+            r.err, std::regex("(wine client error:[0-9a-f]+: )+(sendmsg: Bad file descriptor\n)?|sendmsg: Bad file descriptor\n"),
+            "");
     }
     return r;
 }
