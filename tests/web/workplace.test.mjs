@@ -243,7 +243,11 @@ for (const browserName of browserNames) {
         await setProgram(page, 'нач\nцикл от i:=1 до 10000\n  вывод("строка ",i)\nкцикл\nкон\n');
         assert.equal(await runToEnd(page), 0);
         const whole = `---------\n${Array.from({ length: 10000 }, (_, i) => `строка ${i + 1}\n`).join('')}\nEnd of program\n`;
-        const trim = await page.$eval('#trimmed', (e) => (e.hidden ? '' : e.textContent));
+        // The trim line, waited for as every outcome on the page is.
+        const trim = await (await page.waitForFunction(() => {
+          const e = document.getElementById('trimmed');
+          return !e.hidden && e.textContent;
+        }, { timeout: 30000 })).jsonValue();
         const hidden = Number(trim.match(/^… начало вывода не показано \((\d+) строк\)$/)?.[1]);
         assert.ok(hidden > 0, trim);
         assert.equal(await consoleOutput(page), whole.split('\n').slice(hidden).join('\n'));
