@@ -13,7 +13,7 @@
 
 #include "driver/entry.h"
 #include "driver/file_encoding.h"
-#include "driver/inspect.h"
+#include "driver/run_view.h"
 #include "driver/run.h"
 #include "platform/browser/host.h"
 #include "platform/diagnostics.h"
@@ -148,7 +148,7 @@ void resetSession() {
 RunRequest request;
 
 // The variables, arrays and open blocks of a paused run, as JSON in UTF-8.
-struct JsonInspector final : kel::RunInspector {
+struct JsonView {
     std::string variables, arrays, blocks;
     bool firstElement = true;
     static void text(std::string& json, std::string_view cp866) {
@@ -174,7 +174,7 @@ struct JsonInspector final : kel::RunInspector {
         text(list, name);
         list += string ? ",\"string\":true" : ",\"string\":false";
     }
-    void variable(std::string_view name, bool string, std::string_view value) override {
+    void variable(std::string_view name, bool string, std::string_view value) {
         if (!variables.empty()) variables += ',';
         variables += "{\"name\":";
         text(variables, name);
@@ -182,17 +182,17 @@ struct JsonInspector final : kel::RunInspector {
         text(variables, value);
         variables += '}';
     }
-    void array(std::string_view name, bool string, int low, int high) override {
+    void array(std::string_view name, bool string, int low, int high) {
         item(arrays, string, name);
         arrays += ",\"low\":" + std::to_string(low) + ",\"high\":" + std::to_string(high) + ",\"elements\":[";
         firstElement = true;
     }
-    void element(int, std::string_view value) override {
+    void element(int, std::string_view value) {
         if (!firstElement) arrays += ',';
         firstElement = false;
         text(arrays, value);
     }
-    void block(kel::ControlKind kind, std::uint32_t headerLine) override {
+    void block(kel::ControlKind kind, std::uint32_t headerLine) {
         if (!blocks.empty()) blocks += ',';
         blocks += "{\"kind\":" + std::to_string(static_cast<int>(kind)) + ",\"line\":" + std::to_string(headerLine) + '}';
     }
@@ -201,7 +201,7 @@ struct JsonInspector final : kel::RunInspector {
                (arrays.empty() ? "" : "]}") + "],\"blocks\":[" + blocks + "]}";
     }
 };
-std::string inspected;
+std::string viewText;
 
 }  // namespace
 
@@ -273,15 +273,15 @@ EMSCRIPTEN_KEEPALIVE std::uint8_t* kel_breakpoints(std::uint32_t lines) {
 
 // The paused run as JSON: the line about to run, the variables, the arrays
 // and the open blocks (kind 1 "если", 2 "цикл от", 3 "цикл", 4 "пока", with
-// their header lines), from the core's own records; kel_inspected_size
-// gives its length.
-EMSCRIPTEN_KEEPALIVE const char* kel_inspect() {
-    JsonInspector json;
-    kel::inspectRun(session->interp, json);
-    inspected = json.whole(session->interp.lineNo);
-    return inspected.c_str();
+// their header lines), from the core's own records; kel_view_size gives
+// its length.
+EMSCRIPTEN_KEEPALIVE const char* kel_view() {
+    JsonView json;
+    kel::viewRun(session->interp, json);
+    viewText = json.whole(session->interp.lineNo);
+    return viewText.c_str();
 }
-EMSCRIPTEN_KEEPALIVE std::size_t kel_inspected_size() { return inspected.size(); }
+EMSCRIPTEN_KEEPALIVE std::size_t kel_view_size() { return viewText.size(); }
 
 EMSCRIPTEN_KEEPALIVE void kel_set_line_budget(std::uint32_t lines) { lineBudget = lines; }
 // Bit 0: the last run reported an error; bit 1: it ran out of its budget.

@@ -59,9 +59,9 @@ export function setBreakpoints(module, lines) {
 
 // The paused run: the line about to run, the variables, the arrays and the
 // open blocks, as the core's records hold them.
-export function inspectRun(module) {
-  const at = module._kel_inspect();
-  return JSON.parse(new TextDecoder().decode(heap(module).slice(at, at + module._kel_inspected_size())));
+export function viewRun(module) {
+  const at = module._kel_view();
+  return JSON.parse(new TextDecoder().decode(heap(module).slice(at, at + module._kel_view_size())));
 }
 
 // The text of a program file for the editor, as kel reads the file.

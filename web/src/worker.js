@@ -8,7 +8,7 @@
 import {
   INPUT_ENDED, INPUT_LENGTH, INPUT_NONE, INPUT_READY, INPUT_STATE, INPUT_STOP, channelViews,
 } from './channel.js';
-import { fileText, inspectRun, resumeCore, runCore, setBreakpoints, startCore } from './core.js';
+import { fileText, viewRun, resumeCore, runCore, setBreakpoints, startCore } from './core.js';
 
 let channel = null;
 let pendingInput = new Uint8Array(0);
@@ -61,7 +61,7 @@ function ended(status, started) {
   postMessage({ type: 'end', status, ms: performance.now() - started });
 }
 function paused() {
-  postMessage({ type: 'paused', state: inspectRun(module) });
+  postMessage({ type: 'paused', state: viewRun(module) });
 }
 
 // Goes on with the paused run: `lines` lines (a step), or on to a
@@ -78,7 +78,7 @@ async function goOn(lines, breakpoints) {
       return;
     }
     left -= Math.min(left, stretch);
-    const { line } = inspectRun(module);
+    const { line } = viewRun(module);
     if (left === 0 || breakpoints.includes(line) || pauseAsked) break;
     await nextTask();
     if (pauseAsked) break;
