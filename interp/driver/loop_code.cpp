@@ -45,8 +45,9 @@ namespace kel {
     X(RunLine)       /* a line the steps cannot compute (output, input, strings, rnd) */      \
     X(Evaluate)      /* result: a condition the steps cannot compute, its form evaluated, */ \
                      /* reported at line `end` */                                             \
-    X(RunControl)    /* an inner "пока"'s header or "кцикл" outside any block: its form, */   \
-                     /* then on at the line the run goes on from, when the code holds it */
+    X(RunControl)    /* a line of an inner loop or of a block around one: its form, then */  \
+                     /* on at the line the run goes on from, when the code holds it */       \
+    X(OnTop)         /* the loop's "кцикл", reached with the loop's frame on top */
 
 enum class StepKind : std::uint8_t {
 #define KEL_STEP_KIND(name) name,
@@ -89,6 +90,7 @@ struct LoopCode {
 namespace {
 
 constexpr std::uint32_t kStepsMax = 1024;
+constexpr std::uint32_t kLinesMax = kStepsMax;  // every line of a body is one step at least
 constexpr unsigned kOpenMax = 16;          // "если" blocks open at once
 constexpr std::uint32_t kDelayMax = 4096;  // re-entries between two tries at the most
 
@@ -108,10 +110,17 @@ struct CodeMaker {
     bool lineStart = false;
     Made made = Made::Yes;
     // The blocks open: the steps of their "если" and of their "иначе"
-    // (kNoElse before one).
+    // (kNoElse before one). Only the blocks the steps run themselves, not
+    // those that run by their lines' forms (framed).
     std::uint32_t open[kOpenMax];
     std::uint32_t openElse[kOpenMax];
     unsigned openCount = 0;
+    // The lines of the body (by their distance from the header's next line)
+    // that are "если", "иначе" or "кесли" of a block with a line of an
+    // inner loop in it: such a block runs by its lines' forms, which push
+    // and pop its frame, so that the inner loop's frame is pushed above it.
+    bool framed[kLinesMax];
+    bool controls = false;  // whether some step runs a line of an inner loop or a framed block
 };
 
 constexpr std::uint32_t kNoElse = ~std::uint32_t{0};
@@ -334,18 +343,39 @@ bool runsByItsForm(const LineForm& form) {
     return form.kind == LineKind::Output || form.kind == LineKind::Input || form.kind == LineKind::Assign;
 }
 
-// Whether a line is an inner "пока" loop's header or its "кцикл", which its
-// form runs as a step where no block of the body is open around it: its
-// frame is then the one on top of the loop's. (An inner counted loop leaves
-// the loop to the main loop: run as steps of the outer code, its "кцикл"
-// would ask its own code again on every pass while that waits to be made.)
+// Whether a line is a line of an inner loop that pushes, pops or looks at
+// its frame: a loop's header, its "кцикл", "при". Its form runs as a step
+// where every block of the body around it is framed, so that its frame is
+// pushed above theirs, as the main loop would push it.
 bool controlsAnInnerLoop(const LineForm& form) {
-    return form.kind == LineKind::While || form.kind == LineKind::EndLoop;
+    switch (form.kind) {
+        case LineKind::While:
+        case LineKind::PlainLoop:
+        case LineKind::CountedLoop:
+        case LineKind::EndLoop:
+        case LineKind::ExitWhen: return true;
+        default: return false;
+    }
+}
+
+// One step that runs a line's form, the line being its own.
+void putFormStep(CodeMaker& m, LineForm& form, StepKind kind) {
+    m.lineStart = true;
+    CodeStep step{};
+    step.kind = kind;
+    step.form = &form;
+    if (kind == StepKind::RunControl) m.controls = true;
+    put(m, step);
 }
 
 // A line as steps of their own, or else, for a line that only computes and
-// stores or writes or an inner loop's line, one step that runs its form.
-void makeLine(CodeMaker& m, LineForm& form) {
+// stores or writes, a line of an inner loop or one of a framed block, one
+// step that runs its form.
+void makeLine(CodeMaker& m, LineForm& form, bool framed) {
+    if (framed) {
+        putFormStep(m, form, StepKind::RunControl);
+        return;
+    }
     const std::uint32_t count = m.count;
     const std::uint32_t resultCount = m.resultCount;
     makeSteps(m, form);
@@ -355,11 +385,57 @@ void makeLine(CodeMaker& m, LineForm& form) {
     m.made = Made::Yes;
     m.count = count;
     m.resultCount = resultCount;
-    m.lineStart = true;
-    CodeStep step{};
-    step.kind = control ? StepKind::RunControl : StepKind::RunLine;
-    step.form = &form;
-    put(m, step);
+    putFormStep(m, form, control ? StepKind::RunControl : StepKind::RunLine);
+}
+
+// Which blocks of the body are framed: those with a line of an inner loop
+// in them, and so every block around one of those.
+void findFramedBlocks(CodeMaker& m, const ControlFrame& frame) {
+    struct Open {
+        std::uint32_t ifLine, elseLine;
+        bool framed;
+    };
+    Open open[kOpenMax];
+    unsigned openCount = 0;
+    const std::uint32_t lines = frame.endLine - frame.headerLine - 1;
+    if (lines > kLinesMax) {
+        fail(m, Made::Never);
+        return;
+    }
+    for (std::uint32_t i = 0; i < lines; ++i) m.framed[i] = false;
+    for (std::uint32_t i = 0; i < lines; ++i) {
+        const LineForm* form = keptForm(m.in, frame.headerLine + 1 + i);
+        if (form == nullptr) {
+            fail(m, Made::NotYet);  // a line that has not run yet
+            return;
+        }
+        switch (form->kind) {
+            case LineKind::If:
+                if (openCount == kOpenMax) {
+                    fail(m, Made::Never);
+                    return;
+                }
+                open[openCount++] = {i, kNoElse, false};
+                break;
+            case LineKind::Else:
+                if (openCount != 0 && open[openCount - 1].elseLine == kNoElse) open[openCount - 1].elseLine = i;
+                break;
+            case LineKind::EndIf:
+                if (openCount == 0) break;  // its steps find it unmatched
+                --openCount;
+                if (open[openCount].framed) {
+                    m.framed[open[openCount].ifLine] = true;
+                    if (open[openCount].elseLine != kNoElse) m.framed[open[openCount].elseLine] = true;
+                    m.framed[i] = true;
+                }
+                break;
+            default:
+                if (controlsAnInnerLoop(*form)) {
+                    for (unsigned k = openCount; k > 0 && !open[k - 1].framed; --k) open[k - 1].framed = true;
+                }
+                break;
+        }
+    }
 }
 
 // Where line n's steps begin, for a run of an inner loop's line to go on
@@ -369,16 +445,13 @@ void markLine(CodeMaker& m, const ControlFrame& frame, std::uint32_t n) {
 }
 
 void makeBody(CodeMaker& m, const ControlFrame& frame) {
+    findFramedBlocks(m, frame);
     for (std::uint32_t n = frame.headerLine + 1; n < frame.endLine && m.made == Made::Yes; ++n) {
         LineForm* form = keptForm(m.in, n);
-        if (form == nullptr) {
-            fail(m, Made::NotYet);  // a line that has not run yet
-            return;
-        }
         m.line = n;
         m.lineStart = true;
         markLine(m, frame, n);
-        makeLine(m, *form);
+        makeLine(m, *form, m.framed[n - frame.headerLine - 1]);
     }
     if (m.openCount != 0) fail(m, Made::Never);
     markLine(m, frame, frame.endLine);
@@ -388,9 +461,19 @@ void makeBody(CodeMaker& m, const ControlFrame& frame) {
 // variable is advanced in place by a step read in place (the limit's steps
 // after the variable is stored, as the limit is evaluated then), else the
 // re-entry itself.
-void makeReentry(CodeMaker& m, const ControlFrame& frame, const CountedLoopForm& loop) {
+// The start of the loop's "кцикл": where a step runs an inner loop's line,
+// the loop's frame may not be on top then, and the main loop runs it.
+void startReentry(CodeMaker& m, const ControlFrame& frame) {
     m.line = frame.endLine;
     m.lineStart = true;
+    if (!m.controls) return;
+    CodeStep step{};
+    step.kind = StepKind::OnTop;
+    put(m, step);
+}
+
+void makeReentry(CodeMaker& m, const ControlFrame& frame, const CountedLoopForm& loop) {
+    startReentry(m, frame);
     CodeStep step{};
     const double* by = loop.increment == nullptr ? &kUnitIncrement.value
                        : loop.increment->direct != nullptr ? &loop.increment->direct->value
@@ -418,8 +501,7 @@ void makeReentry(CodeMaker& m, const ControlFrame& frame, const CountedLoopForm&
 
 // A "пока" loop's "кцикл": its condition's steps, then the test.
 void makeWhileReentry(CodeMaker& m, const ControlFrame& frame, const ConditionForm& loop) {
-    m.line = frame.endLine;
-    m.lineStart = true;
+    startReentry(m, frame);
     CodeStep step{};
     step.kind = StepKind::WhileTest;
     // The re-entry evaluates the condition at the header's line.
@@ -720,6 +802,10 @@ stepRunControl: {
     step = code.steps + at;
     goto dispatch;
 }
+
+stepOnTop:
+    if (in.controlTop != &frame || frame.endLine != code.endLine) goto wholeWay;
+    KEL_NEXT_STEP();
 
 again:
     // The loop goes on from its header's line.

@@ -126,6 +126,21 @@ constexpr MixedProgram kMixedPrograms[] = {
     {"[a(1..30)]\nk:=1\nпока ln(1+a(k))=0\n  k:=k+1\nкцикл\n", true},
     {"n:=1\nt:=0\nпока n<=12\n  x:=n\n  пока x>1\n    x:=int(x/2)\n    t:=t+1\n  кцикл\n  n:=n+1\nкцикл\nвывод(t)\n",
      true},
+    // An inner counted loop inside a block with "иначе", the block's frame
+    // below the inner loop's; a plain loop left by "при" inside a counted
+    // loop; inner loops not entered, three deep, and one that ends at an
+    // element out of range inside a block, a block of the steps' own inside it.
+    {("[p(0..40)]\nцикл от i:=2 до 40\n  p(i):=1\nкцикл\nцикл от i:=2 до 7\n  если p(i)=1 то\n"
+      "    цикл от j:=i*i до 40 шаг i\n      p(j):=0\n    кцикл\n  иначе\n    вывод(\"-\")\n  кесли\nкцикл\n"
+      "c:=0\nцикл от i:=2 до 40\n  c:=c+p(i)\nкцикл\nвывод(c)\n"),
+     true},
+    {("s:=0\nцикл от i:=1 до 4\n  k:=0\n  цикл\n    k:=k+1\n    при k>i выход\n    s:=s+k\n  кцикл\n"
+      "  вывод(s,\" \")\nкцикл\n"),
+     true},
+    {("[a(1..7)]\nцикл от i:=1 до 5\n  цикл от j:=i до 3\n    цикл от k:=j до 2\n      a(k):=a(k)+1\n    кцикл\n"
+      "    a(i+j):=j\n  кцикл\n  если i>2 то\n    цикл от j:=1 до i\n      если j>1 то\n        вывод(a(j+i))\n"
+      "      кесли\n    кцикл\n  кесли\nкцикл\n"),
+     true},
 };
 
 TEST(LoopCode, KeptFormsOfEveryBodyStopForEveryBudgetWhereFreshAnalysisWould) {
