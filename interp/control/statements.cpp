@@ -175,11 +175,13 @@ Number loopIncrement(Interp& in, CountedLoopForm& form) {
     if (pastLimit(advanced, limit, increment)) leaveLoop(in);
 }
 
+namespace {
+
 // A re-entry whose variable both forms have found: it is read, advanced
 // and stored in place; reading it again gives what was stored, since no
 // evaluation of the limit stores anything, so the limit is evaluated alone,
 // in both editions' order.
-[[gnu::noinline]] void advanceInPlace(Interp& in, CountedLoopForm& form) {
+void advanceInPlace(Interp& in, CountedLoopForm& form) {
     Number increment = loopIncrement(in, form);
     if (in.errorRaised) return;
     Number advanced = advanceWhole(in, form.variable->var->value, increment);
@@ -188,7 +190,13 @@ Number loopIncrement(Interp& in, CountedLoopForm& form) {
     testComputedLimit(in, form, advanced, increment);
 }
 
-[[gnu::noinline]] void reenterWhole(Interp& in, CountedLoopForm& form) {
+}  // namespace
+
+void reenterCountedLoop(Interp& in, CountedLoopForm& form) {
+    if (form.inPlace) {
+        advanceInPlace(in, form);
+        return;
+    }
     SkipEnd unused{};  // a re-entry's skip ends where the frame ended
     enterOrAdvance(in, form, true, unused);
 }

@@ -84,54 +84,16 @@ inline bool pastLimit(Number value, Number limit, Number increment) {
     return increment.value > 0.0 ? value.value > limit.value : value.value < limit.value;
 }
 
-// The ways of a counted loop's re-entry that call: a variable not advanced
-// in place; one advanced in place the whole way; the end test against a
-// limit that is evaluated, once the variable is advanced.
-void reenterWhole(Interp& in, CountedLoopForm& form);
-void advanceInPlace(Interp& in, CountedLoopForm& form);
-void testComputedLimit(Interp& in, CountedLoopForm& form, Number advanced, Number increment);
-
 // A counted loop's header run again by its "кцикл" (lineNo the header's
-// line, its frame on top): the variable advanced and the end tested; when
-// the loop ends, lineNo is its "кцикл" line and its frame is gone.
-//
-// With an increment read in place (none, a written number, a variable found)
-// and an advanced value that is a Number as it stands, the re-entry reads,
-// adds and stores, and compares with a limit read in place, or with a sum
-// or difference of operands read in place, without a call. Anything else
-// takes the whole way, which reads them again (reading in place changes
-// nothing).
-[[gnu::always_inline]] inline void reenterCountedLoop(Interp& in, CountedLoopForm& form) {
-    if (!form.inPlace) {
-        reenterWhole(in, form);
-        return;
-    }
-    Number advanced;
-    if (form.increment == nullptr && form.limit->direct != nullptr) [[likely]] {
-        if (advanceQuick(form.variable->var->value, kUnitIncrement, advanced)) [[likely]] {
-            form.variable->var->value = advanced;
-            if (pastLimit(advanced, *form.limit->direct, kUnitIncrement)) leaveLoop(in);
-            return;
-        }
-    }
-    const Number* increment = form.increment == nullptr ? &kUnitIncrement : form.increment->direct;
-    if (increment != nullptr && advanceQuick(form.variable->var->value, *increment, advanced)) [[likely]] {
-        form.variable->var->value = advanced;
-        const Number* limit = form.limit->direct;
-        if (limit == nullptr) {
-            Number computed;
-            if (quickNumber(*form.limit, computed)) {
-                if (pastLimit(advanced, computed, *increment)) leaveLoop(in);
-                return;
-            }
-            testComputedLimit(in, form, advanced, *increment);
-            return;
-        }
-        if (pastLimit(advanced, *limit, *increment)) leaveLoop(in);
-        return;
-    }
-    advanceInPlace(in, form);
-}
+// line, its frame on top): the variable advanced by the increment and the
+// end tested against the limit, each evaluated; when the loop ends, lineNo
+// is its "кцикл" line and its frame is gone. A loop's body run as code
+// makes its re-entries with advanceQuick and pastLimit, and calls this one
+// where those do not decide.
+void reenterCountedLoop(Interp& in, CountedLoopForm& form);
+// The end test of a re-entry whose variable has been advanced and stored,
+// against a limit that is evaluated.
+void testComputedLimit(Interp& in, CountedLoopForm& form, Number advanced, Number increment);
 
 // reentry: the header runs again from its "кцикл" (no new frame).
 void ifStatement(Interp& in, const ConditionForm& form, SkipEnd& skip);

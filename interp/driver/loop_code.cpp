@@ -457,10 +457,6 @@ void makeBody(CodeMaker& m, const ControlFrame& frame) {
     markLine(m, frame, frame.endLine);
 }
 
-// The loop's "кцикл": as reenterCountedLoop's shorter way where the loop's
-// variable is advanced in place by a step read in place (the limit's steps
-// after the variable is stored, as the limit is evaluated then), else the
-// re-entry itself.
 // The start of the loop's "кцикл": where a step runs an inner loop's line,
 // the loop's frame may not be on top then, and the main loop runs it.
 void startReentry(CodeMaker& m, const ControlFrame& frame) {
@@ -472,6 +468,10 @@ void startReentry(CodeMaker& m, const ControlFrame& frame) {
     put(m, step);
 }
 
+// The loop's "кцикл": where the loop's variable is advanced in place by an
+// increment read in place, the advance (advanceQuick), the limit's steps
+// after the variable is stored (as the limit is evaluated then) and the end
+// test (pastLimit); else the re-entry itself (reenterCountedLoop).
 void makeReentry(CodeMaker& m, const ControlFrame& frame, const CountedLoopForm& loop) {
     startReentry(m, frame);
     CodeStep step{};
@@ -794,7 +794,10 @@ stepRunControl: {
     step->form->run(in, *step->form, false);
     if (in.errorRaised) goto reported;
     // On at the line the run goes on from, when the code holds it and the
-    // loop's frame is still below; else the main loop goes on from there.
+    // loop's frame is still below; else the main loop goes on from there,
+    // as it does to answer an interrupt or a tick that came meanwhile (an
+    // inner loop's code that saw one has left it to be answered).
+    if (interruptRequested()) return;
     const std::uint32_t next = in.lineNo + 1;
     if (next <= headerLine || next > code.endLine || !holdsLoop(in, frame, headerLine, loopKind)) return;
     const std::uint32_t at = code.lineSteps[next - headerLine - 1];

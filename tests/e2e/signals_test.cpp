@@ -26,6 +26,10 @@ std::string numbersUpTo(int last) {
 // 1000 lines, far less than the output buffer holds, then a loop without end.
 const std::string kWritesThenLoops =
     withCrLf(toCp866("цикл от i:=1 до 1000\nвывод(i)\nкцикл\nцикл\nx:=1\nкцикл\n"));
+// The same lines, then an inner loop that ends on the outer loop's first
+// pass and never on its second, when both loops run as code.
+const std::string kWritesThenLoopsInside = withCrLf(toCp866(
+    "цикл от i:=1 до 1000\nвывод(i)\nкцикл\nцикл от k:=1 до 2\nx:=k-1\nпока x<1 или k>1\nx:=x+1\nкцикл\nкцикл\n"));
 
 struct Ending {
     int signal;
@@ -38,10 +42,11 @@ const Ending kEndings[] = {{SIGTERM, 143, ""}, {SIGHUP, 129, ""}, {SIGINT, 255, 
 TEST(Signals, EndTheRunWithEverythingWritten) {
     // The lines reach the pipe while the loop runs (the program never asks
     // for input), and the signal ends the run with all of them delivered.
-    const std::string path = writeTempFile("writes-then-loops.kel", kWritesThenLoops);
+    for (const std::string& program : {kWritesThenLoops, kWritesThenLoopsInside})
     for (const std::string& binary : {kKel, kKelHalt}) {
+        const std::string path = writeTempFile("writes-then-loops.kel", program);
         for (const Ending& ending : kEndings) {
-            SCOPED_TRACE(binary + " signal " + std::to_string(ending.signal));
+            SCOPED_TRACE(binary + " signal " + std::to_string(ending.signal) + " program " + program);
             SignalOptions options;
             options.signal = ending.signal;
             options.waitFor = "\n1000\n";
