@@ -11,7 +11,9 @@
 // reports it when it is reached.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "base/arena.h"
@@ -25,6 +27,7 @@ namespace kel {
 
 struct NumForm;
 struct StrForm;
+struct StrItem;
 struct NumVar;
 struct StrVar;
 struct NumArray;
@@ -93,16 +96,38 @@ void evalString(Interp& in, StrForm& form, StringValue& result);
 // expression's value.
 const StrVar* leadingVariable(const StrForm& form);
 // The value evalString gives, read in place where the expression is one
-// string variable or one quoted text, else built in room. Evaluating a
-// string stores nothing, so a value read in place stays while other
-// expressions are evaluated.
+// item that is a string variable, an element, a "подстр" of a variable or a
+// quoted text, else built in room. Evaluating a string stores nothing, so a
+// value read in place stays while other expressions are evaluated.
 std::string_view stringValue(Interp& in, StrForm& form, StringValue& room);
 void evalStringAfterLead(Interp& in, StrForm& form, StringValue& rest);
-// The values stringValue gives for two forms, read without evaluating them,
-// when each is one quoted text or one string variable found before, neither
-// of whose classifications evaluates or reports anything. False otherwise
-// (reading changes nothing; the forms are then evaluated).
-bool quickStrings(const StrForm& left, const StrForm& right, std::string_view& l, std::string_view& r);
+// The order of the values of two string forms, evaluated in turn as
+// stringValue evaluates them, by compareBytes; false after a report.
+bool orderOfStrings(Interp& in, StrForm& left, StrForm& right, int& order);
+
+// A string expression: its items (expr/operand.cpp), and where its value is
+// read in place without evaluating anything when it is one quoted text or
+// one string variable whose classification evaluates and reports nothing.
+struct StrForm {
+    bool empty;      // an empty text: a syntax error
+    StrItem* items;  // in their order
+    StrItem* single; // the one item, when there is only one
+    bool isQuoted;   // the one item is a quoted text, `quoted`
+    std::string_view quoted;
+    StrVar* const* variable;  // the one item is that variable, its record once found
+};
+
+// The value stringValue gives for such a form, read in place; false, with
+// nothing done, for any other form and a variable not found yet.
+[[gnu::always_inline]] inline bool textInPlace(const StrForm& form, std::string_view& out) {
+    if (form.isQuoted) {
+        out = form.quoted;
+        return true;
+    }
+    if (form.variable == nullptr || *form.variable == nullptr) return false;
+    out = (*form.variable)->value.view();
+    return true;
+}
 
 // How a numeric form computes its value.
 enum class NumKind : std::uint8_t {
@@ -169,6 +194,28 @@ constexpr bool compareValues(Operator op, const T& l, const T& r) {
         default: return false;
     }
 }
+// Byte order of code page 866 codes; a prefix is less than the longer text.
+// Eight bytes at a time while they agree (read as big-endian words, the
+// first byte that differs decides as it does alone), then byte by byte: for
+// the short texts of values, cheaper than a library call.
+[[gnu::always_inline]] inline int compareBytes(std::string_view a, std::string_view b) {
+    static_assert(std::endian::native == std::endian::little);
+    const std::size_t common = a.size() < b.size() ? a.size() : b.size();
+    std::size_t i = 0;
+    for (; i + 8 <= common; i += 8) {
+        std::uint64_t x, y;
+        std::memcpy(&x, a.data() + i, 8);
+        std::memcpy(&y, b.data() + i, 8);
+        if (x != y) return __builtin_bswap64(x) < __builtin_bswap64(y) ? -1 : 1;
+    }
+    for (; i < common; ++i) {
+        const auto x = static_cast<unsigned char>(a[i]);
+        const auto y = static_cast<unsigned char>(b[i]);
+        if (x != y) return x < y ? -1 : 1;
+    }
+    return (a.size() > b.size()) - (a.size() < b.size());
+}
+
 // A number as a condition or an operand of "и"/"или": true when not 0.
 inline bool isTrue(Number condition) { return condition != Number(0); }
 inline bool logicalHolds(bool conjunction, Number l, Number r) {

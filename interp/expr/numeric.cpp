@@ -82,14 +82,6 @@ Number power(Interp& in, Number base, Number exponent) {
     return {};
 }
 
-// Byte order of code page 866 codes; a prefix is less than the longer text.
-int compareBytes(std::string_view a, std::string_view b) {
-    std::size_t common = a.size() < b.size() ? a.size() : b.size();
-    int byBytes = common == 0 ? 0 : std::memcmp(a.data(), b.data(), common);
-    if (byBytes != 0) return byBytes;
-    return (a.size() > b.size()) - (a.size() < b.size());
-}
-
 NumForm* reportForm(FormBuilder& b, Message message) {
     auto* form = arenaNew<NumForm>(b.arena);
     form->kind = NumKind::Report;
@@ -301,24 +293,25 @@ template <Operator op>
         if (in.errorRaised) return {};
     }
     // Strings compare byte by byte; any other operator has no value.
-    StringValue leftRoom, rightRoom;
-    const std::string_view l = stringValue(in, *form.leftText, leftRoom);
-    if (in.errorRaised) return {};
-    const std::string_view r = stringValue(in, *form.rightText, rightRoom);
-    if (in.errorRaised) return {};
+    int order;
+    if (!orderOfStrings(in, *form.leftText, *form.rightText, order)) return {};
     if (!isComparison(form.op)) {
         reportError(in, Message::TypeMismatch);
         return {};
     }
-    return truthValue(compareValues(form.op, compareBytes(l, r), 0));
+    return truthValue(compareValues(form.op, order, 0));
 }
 
-// A comparison of two strings read in place (quickStrings), decided by the
-// same rules; else the whole way.
-[[gnu::noinline]] Number evalStringComparisonQuick(Interp& in, NumForm& form) {
+// The same for one comparison, chosen when the form is built: nothing is
+// classified first, and the operator has a value.
+template <Operator op>
+[[gnu::noinline]] Number evalStringComparisonOf(Interp& in, NumForm& form) {
     std::string_view l, r;
-    if (!quickStrings(*form.leftText, *form.rightText, l, r)) return evalStringComparison(in, form);
-    return truthValue(compareValues(form.op, compareBytes(l, r), 0));
+    if (textInPlace(*form.leftText, l) && textInPlace(*form.rightText, r)) [[likely]]
+        return truthValue(compareValues(op, compareBytes(l, r), 0));
+    int order;
+    if (!orderOfStrings(in, *form.leftText, *form.rightText, order)) return {};
+    return truthValue(compareValues(op, order, 0));
 }
 
 [[gnu::noinline]] Number evalLogical(Interp& in, NumForm& form) {
@@ -476,6 +469,18 @@ ComputeFunction comparisonFunction(Operator op, bool quick) {
     }
 }
 
+ComputeFunction stringComparisonFunction(Operator op) {
+    switch (op) {
+        case Operator::Equal: return evalStringComparisonOf<Operator::Equal>;
+        case Operator::Less: return evalStringComparisonOf<Operator::Less>;
+        case Operator::Greater: return evalStringComparisonOf<Operator::Greater>;
+        case Operator::LessEqual: return evalStringComparisonOf<Operator::LessEqual>;
+        case Operator::GreaterEqual: return evalStringComparisonOf<Operator::GreaterEqual>;
+        case Operator::NotEqual: return evalStringComparisonOf<Operator::NotEqual>;
+        default: return evalStringComparison;
+    }
+}
+
 template <Arithmetic op>
 constexpr ComputeFunction arithmeticOf(bool quick) {
     return quick ? evalArithmeticQuick<op> : evalArithmeticWhole<op>;
@@ -525,8 +530,7 @@ ComputeFunction computeFunction(const NumForm& form) {
         case NumKind::Length: return evalLength;
         case NumKind::Negate: return evalNegation;
         case NumKind::Function: return functionOf(form.function);
-        case NumKind::StringComparison:
-            return form.lead == nullptr && isComparison(form.op) ? evalStringComparisonQuick : evalStringComparison;
+        case NumKind::StringComparison: return form.lead == nullptr ? stringComparisonFunction(form.op) : evalStringComparison;
         case NumKind::Logical: return evalLogical;
     }
     return evalReport;

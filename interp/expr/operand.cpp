@@ -11,12 +11,19 @@ namespace kel {
 // One item of a string expression, classified first.
 enum class ItemKind : std::uint8_t { Report, Quoted, Substring, Element, Variable };
 
+// How an item's value is read without the whole way, once what it reads is
+// found (chosen when the item is built): a quoted text, a variable, a
+// "подстр" whose arguments substringQuick reads, an element whose index
+// quickNumber reads; Whole for every other item.
+enum class ItemWay : std::uint8_t { Whole, Quoted, Variable, Substring, Element };
+
 struct ArgsForm;
 
 struct StrItem {
     StrItem* next;
     ClassForm classification;
     ItemKind kind;
+    ItemWay way;
     Message report;
     std::string_view text;  // Quoted: the value; Element, Variable: the name
     ArgsForm* args;         // Substring
@@ -24,14 +31,6 @@ struct StrItem {
     StrVar* var;
     StrArray* array;
     std::uint32_t declarations;
-};
-
-struct StrForm {
-    bool empty;  // an empty text: a syntax error
-    StrItem* items;  // in their order
-    // The one item, when it is a quoted text or a string variable whose
-    // classification evaluates and reports nothing: quickStrings reads it.
-    const StrItem* readInPlace;
 };
 
 // One argument of a list with a signature: its classification, then the
@@ -71,15 +70,14 @@ ClassForm reporting(Message message) {
 }
 
 // The substring of "подстр": positions from 1, a start below 1 counts as 1.
-std::string_view substring(std::string_view text, Number startValue, Number countValue) {
+[[gnu::always_inline]] inline std::string_view substring(std::string_view text, Number startValue, Number countValue) {
     std::int64_t start = truncateNumber(startValue);
-    std::int64_t count = truncateNumber(countValue);
+    const std::int64_t count = truncateNumber(countValue);
     if (start < 1) start = 1;
-    auto size = static_cast<std::int64_t>(text.size());
+    const auto size = static_cast<std::int64_t>(text.size());
     if (start > size || count <= 0) return {};
-    std::int64_t available = size - start + 1;
-    return text.substr(static_cast<std::size_t>(start - 1),
-                       static_cast<std::size_t>(count < available ? count : available));
+    const std::int64_t available = size - start + 1;
+    return {text.data() + (start - 1), static_cast<std::size_t>(count < available ? count : available)};
 }
 
 ArgsForm* buildArguments(FormBuilder& b, std::string_view list, std::string_view signature) {
@@ -143,8 +141,7 @@ bool argumentsClassifyToNothing(const ArgsForm& args) {
             item.string != (i == 0))
             return false;
     }
-    const StrItem* text = args.items[0].text->readInPlace;
-    return text != nullptr && text->kind == ItemKind::Variable;
+    return args.items[0].text->variable != nullptr;
 }
 
 // The value of "подстр" as evalArguments and substring give it, when its
@@ -154,7 +151,7 @@ bool argumentsClassifyToNothing(const ArgsForm& args) {
 [[gnu::always_inline]] inline bool substringQuick(Interp& in, const StrItem& item, std::string_view& out) {
     if (!item.quickArguments) return false;
     const ArgItem* args = item.args->items;
-    const StrVar* var = args[0].text->readInPlace->var;
+    const StrVar* var = *args[0].text->variable;
     if (var == nullptr) return false;
     Number start, count;
     if (!evalChecked(in, *args[1].number, start) || !evalChecked(in, *args[2].number, count)) return true;
@@ -172,28 +169,6 @@ const StrVar* stringVariable(Interp& in, StrItem& item) {
     return item.var;
 }
 
-// One variable's value and one quoted text are read in place (cut as a
-// value is), and so is one "подстр" of a variable whose classification and
-// arguments substringQuick reads (a part of a value, never longer); any
-// other value is built in room.
-[[gnu::always_inline]] inline std::string_view valueInPlace(Interp& in, StrForm& form, StringValue& room) {
-    StrItem* only = form.items;
-    std::string_view part;
-    if (!form.empty && only != nullptr && only->next == nullptr && only->kind == ItemKind::Substring &&
-        !only->classification.reports && only->classification.index == nullptr && substringQuick(in, *only, part))
-        return in.errorRaised ? std::string_view{} : part;
-    if (form.empty || only == nullptr || only->next != nullptr ||
-        (only->kind != ItemKind::Variable && only->kind != ItemKind::Quoted)) {
-        evalString(in, form, room);
-        return room.view();
-    }
-    classify(in, only->classification);
-    if (in.errorRaised) return {};
-    if (only->kind == ItemKind::Quoted) return only->text.substr(0, StringValue::capacity());
-    const StrVar* var = stringVariable(in, *only);
-    return var == nullptr ? std::string_view{} : var->value.view();
-}
-
 void evalArguments(Interp& in, ArgsForm& form, ArgValues& values) {
     std::size_t nextString = 0;
     std::size_t nextNumber = 0;
@@ -206,7 +181,7 @@ void evalArguments(Interp& in, ArgsForm& form, ArgValues& values) {
             return;
         }
         if (item.string) {
-            values.strings[nextString] = valueInPlace(in, *item.text, values.rooms[nextString]);
+            values.strings[nextString] = stringValue(in, *item.text, values.rooms[nextString]);
             ++nextString;
         } else {
             values.numbers[nextNumber++] = evalNumber(in, *item.number);
@@ -258,6 +233,127 @@ std::string_view elementValue(Interp& in, StrItem& item, std::int32_t index) {
     }
     const StringValue* element = checkedElement(in, *array, index);
     return element != nullptr ? element->view() : std::string_view{};
+}
+
+// An element read without a call: a kept array, an index quickNumber reads
+// and the array holds. False, with nothing done, when any of that is missing.
+[[gnu::always_inline]] inline bool elementQuick(const Interp& in, const StrItem& item, std::string_view& out) {
+    const StrArray* array = item.array;
+    if (array == nullptr || item.declarations != in.arrayDeclarations) return false;
+    Number index;
+    if (!quickNumber(*item.classification.index, index)) return false;
+    const StringValue* held = heldElement(*array, truncateNumber(index));
+    if (held == nullptr) return false;
+    out = held->view();
+    return true;
+}
+
+// An item's value by its way, as the whole way would read it: its
+// classification evaluates nothing but an index quickNumber reads, and what
+// it reads is found. True when it took that way (after a report from a
+// "подстр"'s start or count, out is meaningless); false, with nothing done,
+// otherwise. A quoted text of a line is shorter than a value, so nothing of
+// it is cut.
+[[gnu::always_inline]] inline bool itemQuick(Interp& in, const StrItem& item, std::string_view& out) {
+    switch (item.way) {
+        case ItemWay::Quoted: out = item.text; return true;
+        case ItemWay::Variable:
+            if (item.var == nullptr) return false;
+            out = item.var->value.view();
+            return true;
+        case ItemWay::Substring: return substringQuick(in, item, out);
+        case ItemWay::Element: return elementQuick(in, item, out);
+        case ItemWay::Whole: return false;
+    }
+    return false;
+}
+
+// The same without a call, where nothing is evaluated: a "подстр" only
+// when its start and count are read in place. Reading changes nothing, so
+// an item it does not read is then read by itemQuick or the whole way.
+[[gnu::always_inline]] inline bool itemInPlace(const Interp& in, const StrItem& item, std::string_view& out) {
+    switch (item.way) {
+        case ItemWay::Quoted: out = item.text; return true;
+        case ItemWay::Variable:
+            if (item.var == nullptr) return false;
+            out = item.var->value.view();
+            return true;
+        case ItemWay::Substring: {
+            const ArgItem* args = item.args->items;
+            const StrVar* var = *args[0].text->variable;
+            const Number* start = args[1].number->direct;
+            const Number* count = args[2].number->direct;
+            if (var == nullptr || start == nullptr || count == nullptr) return false;
+            out = substring(var->value.view(), *start, *count);
+            return true;
+        }
+        case ItemWay::Element: return elementQuick(in, item, out);
+        case ItemWay::Whole: return false;
+    }
+    return false;
+}
+
+// The way an item is read by itemQuick, once it is built.
+ItemWay itemWay(const StrItem& item) {
+    if (item.classification.reports) return ItemWay::Whole;
+    const NumForm* index = item.classification.index;
+    switch (item.kind) {
+        case ItemKind::Quoted: return index == nullptr ? ItemWay::Quoted : ItemWay::Whole;
+        case ItemKind::Variable: return index == nullptr ? ItemWay::Variable : ItemWay::Whole;
+        case ItemKind::Substring: return index == nullptr && item.quickArguments ? ItemWay::Substring : ItemWay::Whole;
+        case ItemKind::Element: return index != nullptr && quickNumberServes(*index) ? ItemWay::Element : ItemWay::Whole;
+        case ItemKind::Report: return ItemWay::Whole;
+    }
+    return ItemWay::Whole;
+}
+
+// One item appended the whole way: classified, then read by its kind;
+// false after a report.
+[[gnu::noinline]] bool appendItemWhole(Interp& in, StrItem& item, StringValue& result) {
+    std::int32_t index = classify(in, item.classification);
+    if (in.errorRaised) return false;
+    switch (item.kind) {
+        case ItemKind::Report: reportError(in, item.report); return false;
+        case ItemKind::Quoted: result.append(item.text); return true;
+        case ItemKind::Substring: {
+            std::string_view part;
+            ArgValues args;  // part may be read from its rooms
+            if (!substringQuick(in, item, part)) {
+                evalArguments(in, *item.args, args);
+                if (in.errorRaised) return false;
+                part = substring(args.strings[0], args.numbers[0], args.numbers[1]);
+            }
+            if (in.errorRaised) return false;
+            result.append(part);
+            return true;
+        }
+        case ItemKind::Element: {
+            std::string_view value = elementValue(in, item, index);
+            if (in.errorRaised) return false;
+            result.append(value);
+            return true;
+        }
+        case ItemKind::Variable: {
+            const StrVar* var = stringVariable(in, item);
+            if (var == nullptr) return false;
+            result.append(var->value.view());
+            return true;
+        }
+    }
+    return true;
+}
+
+// The items from `item` on, appended to what result holds.
+[[gnu::always_inline]] inline void appendItems(Interp& in, StrItem* item, StringValue& result) {
+    for (; item != nullptr; item = item->next) {
+        std::string_view value;
+        if (itemQuick(in, *item, value)) {
+            if (in.errorRaised) return;
+            result.append(value);
+        } else if (!appendItemWhole(in, *item, result)) {
+            return;
+        }
+    }
 }
 
 }  // namespace
@@ -346,77 +442,59 @@ StrForm* buildString(FormBuilder& b, std::string_view text) {
         }
         buildItemValue(b, item);
         if (item.kind == ItemKind::Report) break;
+        item.way = itemWay(item);
     }
-    const StrItem* only = form->items;
-    if (only != nullptr && only->next == nullptr && (only->kind == ItemKind::Quoted || only->kind == ItemKind::Variable) &&
-        !only->classification.reports && only->classification.index == nullptr)
-        form->readInPlace = only;
+    if (form->items != nullptr && form->items->next == nullptr) form->single = form->items;
+    StrItem* only = form->single;
+    if (only != nullptr && only->way == ItemWay::Quoted) {
+        form->isQuoted = true;
+        form->quoted = only->text;
+    }
+    if (only != nullptr && only->way == ItemWay::Variable) form->variable = &only->var;
     return form;
 }
 
-namespace {
-
-// The items from `item` on, appended to what result holds.
-void appendItems(Interp& in, StrItem* item, StringValue& result) {
-    for (; item != nullptr; item = item->next) {
-        std::int32_t index = classify(in, item->classification);
-        if (in.errorRaised) return;
-        switch (item->kind) {
-            case ItemKind::Report: reportError(in, item->report); return;
-            case ItemKind::Quoted: result.append(item->text); break;
-            case ItemKind::Substring: {
-                std::string_view part;
-                if (substringQuick(in, *item, part)) {
-                    if (in.errorRaised) return;
-                    result.append(part);
-                    break;
-                }
-                ArgValues args;
-                evalArguments(in, *item->args, args);
-                if (in.errorRaised) return;
-                result.append(substring(args.strings[0], args.numbers[0], args.numbers[1]));
-                break;
-            }
-            case ItemKind::Element: {
-                std::string_view value = elementValue(in, *item, index);
-                if (in.errorRaised) return;
-                result.append(value);
-                break;
-            }
-            case ItemKind::Variable: {
-                const StrVar* var = stringVariable(in, *item);
-                if (var == nullptr) return;
-                result.append(var->value.view());
-                break;
-            }
-        }
-    }
+// One item's value is read where it stands (a variable's, an element's, a
+// part of a variable's, a quoted text); any other value is built in room.
+[[gnu::noinline]] std::string_view readStringWhole(Interp& in, StrForm& form, StringValue& room) {
+    std::string_view value;
+    if (form.single != nullptr && itemQuick(in, *form.single, value)) return in.errorRaised ? std::string_view{} : value;
+    evalString(in, form, room);
+    return room.view();
 }
 
-}  // namespace
+[[gnu::always_inline]] inline std::string_view readString(Interp& in, StrForm& form, StringValue& room) {
+    std::string_view value;
+    if (form.single != nullptr && itemInPlace(in, *form.single, value)) [[likely]] return value;
+    return readStringWhole(in, form, room);
+}
 
-std::string_view stringValue(Interp& in, StrForm& form, StringValue& room) { return valueInPlace(in, form, room); }
+std::string_view stringValue(Interp& in, StrForm& form, StringValue& room) { return readString(in, form, room); }
 
-namespace {
-
-// What valueInPlace reads for such an item, which it classifies first
-// (doing nothing); false, with nothing done, for a variable not found yet.
-[[gnu::always_inline]] inline bool quickString(const StrForm& form, std::string_view& out) {
-    const StrItem* only = form.readInPlace;
-    if (only == nullptr) return false;
-    if (only->kind == ItemKind::Quoted) {
-        out = only->text.substr(0, StringValue::capacity());
-        return true;
-    }
-    if (only->var == nullptr) return false;
-    out = only->var->value.view();
+// The right value once the left one is read, and their order.
+[[gnu::noinline]] bool orderAfterLeft(Interp& in, std::string_view l, StrForm& right, int& order) {
+    StringValue room;
+    const std::string_view r = readStringWhole(in, right, room);
+    if (in.errorRaised) return false;
+    order = compareBytes(l, r);
     return true;
 }
 
-}  // namespace
+[[gnu::noinline]] bool orderOfStringsWhole(Interp& in, StrForm& left, StrForm& right, int& order) {
+    StringValue room;
+    const std::string_view l = readStringWhole(in, left, room);
+    if (in.errorRaised) return false;
+    return orderAfterLeft(in, l, right, order);
+}
 
-bool quickStrings(const StrForm& left, const StrForm& right, std::string_view& l, std::string_view& r) {
-    return quickString(left, l) && quickString(right, r);
+// Each read without a call where it can be (reading changes nothing, so
+// the whole way then reads again what was read).
+bool orderOfStrings(Interp& in, StrForm& left, StrForm& right, int& order) {
+    std::string_view l, r;
+    if (left.single == nullptr || !itemInPlace(in, *left.single, l)) return orderOfStringsWhole(in, left, right, order);
+    if (right.single == nullptr || !itemInPlace(in, *right.single, r)) return orderAfterLeft(in, l, right, order);
+    order = compareBytes(l, r);
+    return true;
 }
 
 void evalString(Interp& in, StrForm& form, StringValue& result) {

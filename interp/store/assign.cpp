@@ -39,7 +39,7 @@ void storeNumberWhole(Interp& in, ExprKind kind, StoreTarget& target, std::int32
 // more, as every lookup of a string does: "s$$" stores into the variable
 // stored as "s" when there is one. Only a miss creates a variable, named
 // with the first drop alone: "s$$" then creates the variable stored as "s$".
-void storeString(Interp& in, ExprKind kind, StoreTarget& target, std::int32_t index, std::string_view value) {
+void storeStringWhole(Interp& in, ExprKind kind, StoreTarget& target, std::int32_t index, std::string_view value) {
     std::string_view stored = target.name;
     if (!stored.empty() && stored.back() == '$') stored.remove_suffix(1);
     if (kind == ExprKind::StringElement) {

@@ -50,6 +50,14 @@ inline void storeNumber(Interp& in, ExprKind kind, StoreTarget& target, std::int
     }
     storeNumberWhole(in, kind, target, index, value);
 }
-void storeString(Interp& in, ExprKind kind, StoreTarget& target, std::int32_t index, std::string_view value);
+void storeStringWhole(Interp& in, ExprKind kind, StoreTarget& target, std::int32_t index, std::string_view value);
+// The same, a variable found before stored into in place.
+inline void storeString(Interp& in, ExprKind kind, StoreTarget& target, std::int32_t index, std::string_view value) {
+    if (kind != ExprKind::StringElement && target.strVar != nullptr) {
+        target.strVar->value.assign(value);
+        return;
+    }
+    storeStringWhole(in, kind, target, index, value);
+}
 
 }  // namespace kel

@@ -192,5 +192,33 @@ TEST(ExprForms, FormsOfOperandsEvaluateAsTheTextSays) {
     expectKeptFormsAsFresh(cases);
 }
 
+TEST(ExprForms, StringItemsReadInPlaceGiveWhatTheWholeWayGives) {
+    // Elements of a string array compared, written, joined past 255
+    // characters and read out of range; strings ordered by unsigned bytes,
+    // differing after the first eight, within them (a Cyrillic letter above
+    // a Latin one), and where a later byte would decide if the first eight
+    // were read as one little-endian word.
+    const ProgramCase cases[] = {
+        {"[w$(1..3)]\n"
+         "w$(1):=\"абвгдежзий\"\n"
+         "w$(2):=\"абвгдежзиа\"\n"
+         "w$(3):=\"abcdefghijklmnopqrstuvwxyz\"\n"
+         "цикл от k:=1 до 2\n"
+         "  i:=k+1\n"
+         "  вывод(w$(1)<w$(2),w$(1)>w$(k),w$(i)<\"b\",w$(3)<w$(k))\n"
+         "  вывод(w$(1)>w$(3),\"abcAzzzzz\"<\"abcBaaaaa\")\n"
+         "  вывод(w$(i),\"|\",подстр(w$(3),20,9))\n"
+         "  s$:=w$(3)+w$(3)+w$(3)+w$(3)+w$(3)+w$(3)+w$(3)+w$(3)+w$(3)+w$(3)\n"
+         "  s$:=s$+w$(k)\n"
+         "  вывод(длина(s$),\" \",подстр(s$,250,9))\n"
+         "кцикл\n"
+         "x$:=w$(i+2)\n",
+         "0001\n11\nабвгдежзиа|tuvwxyz\n255 pqrstu\n"
+         "0111\n11\nabcdefghijklmnopqrstuvwxyz|tuvwxyz\n255 pqrstu\n"
+         "Ошибка в строке 14: Индекс вне диапазона\n"},
+    };
+    expectKeptFormsAsFresh(cases);
+}
+
 }  // namespace
 }  // namespace kel::test
