@@ -415,44 +415,21 @@ void runLine(Interp& in, LineForm& form, bool reentry);
     storeNumber(in, form.store.kind, form.where, 0, value);
 }
 
-// When its index is read in place (a written number, a variable found, a
-// sum or difference of those) or draws no random number, both evaluations
-// of the index give the same value and the second does nothing more, since
-// evaluating the value stores nothing: the index is evaluated once.
-[[gnu::noinline]] void runElementAssignmentWhole(Interp& in, LineForm& line, bool) {
+// When its index is read in place (a written number, a variable found) or
+// the target's text draws no random number, both evaluations of the index
+// give the same value and the second does nothing more, since evaluating
+// the value stores nothing: the index is evaluated once.
+[[gnu::noinline]] void runElementAssignment(Interp& in, LineForm& line, bool) {
     AssignForm& form = *line.assign;
-    std::int32_t element;
-    Number index;
-    if (quickNumber(*form.store.index, index)) {
-        element = truncateNumber(index);
-    } else if (form.indexOnce) {
-        element = indexValue(in, *form.store.index);
-        if (in.errorRaised) return;
-    } else {
+    if (!form.indexOnce && !readsInPlace(*form.store.index)) {
         runAssignment(in, line, false);
         return;
     }
+    const std::int32_t element = indexValue(in, *form.store.index);
+    if (in.errorRaised) return;
     Number value;
-    if (!quickValue(in, *form.number, value) && !evalChecked(in, *form.number, value)) return;
+    if (!evalChecked(in, *form.number, value)) return;
     storeNumber(in, ExprKind::NumericElement, form.where, element, value);
-}
-
-// An index and a value read without a call (quickNumber, quickValue) and a
-// kept array that holds the index: a leaf; anything else takes the whole
-// way, which reads them again.
-[[gnu::noinline]] void runElementAssignment(Interp& in, LineForm& line, bool) {
-    AssignForm& form = *line.assign;
-    NumArray* array = form.where.numArray;
-    Number index, value;
-    if (array != nullptr && form.where.declarations == in.arrayDeclarations &&
-        quickNumber(*form.store.index, index) && quickValue(in, *form.number, value)) [[likely]] {
-        const std::int32_t element = truncateNumber(index);
-        if (Number* held = heldElement(*array, element)) [[likely]] {
-            *held = value;
-            return;
-        }
-    }
-    runElementAssignmentWhole(in, line, false);
 }
 
 void runNothing(Interp&, LineForm&, bool) {}
@@ -468,13 +445,7 @@ LineForm* buildLine(FormArena& arena, std::string_view line) {
     LineForm* form = buildStatement(arena, line);
     form->run = kRunners[static_cast<std::size_t>(form->kind)];
     if (form->kind == LineKind::Assign && assignsVariable(*form->assign)) form->run = runVariableAssignment;
-    if (form->kind == LineKind::Assign && assignsElement(*form->assign)) {
-        // The leaf only where index and value can be read without a call.
-        const AssignForm& assign = *form->assign;
-        form->run = quickNumberServes(*assign.store.index) && quickValueServes(*assign.number)
-                        ? runElementAssignment
-                        : runElementAssignmentWhole;
-    }
+    if (form->kind == LineKind::Assign && assignsElement(*form->assign)) form->run = runElementAssignment;
     return form;
 }
 

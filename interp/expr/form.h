@@ -246,10 +246,10 @@ inline bool readsInPlace(const NumForm& form) {
     return form.kind == NumKind::Constant || form.kind == NumKind::Variable;
 }
 
-// The value of a form read without a call where it can be: in place, or a
-// sum or difference of two operands read in place that is a Number as it
-// stands. False, with nothing done, otherwise (the form is then evaluated,
-// which reads the same again: reading in place changes nothing).
+// An index read without a call where it can be: in place, or a sum or
+// difference of two operands read in place that is a Number as it stands.
+// False, with nothing done, otherwise (the index is then evaluated, which
+// reads the same again: reading in place changes nothing).
 [[gnu::always_inline]] inline bool quickNumber(const NumForm& form, Number& out) {
     if (form.direct != nullptr) {
         out = *form.direct;
@@ -263,35 +263,8 @@ inline bool readsInPlace(const NumForm& form) {
                                      : resultAsItStands<Arithmetic::Difference>(*l, *r, out);
 }
 
-// Whether quickNumber gives a form's value once its records are found, and
-// whether quickValue does (the forms the leaves are chosen for).
+// Whether quickNumber gives a form's value once its records are found.
 bool quickNumberServes(const NumForm& form);
-bool quickValueServes(const NumForm& form);
-
-// An element read without a call: its index read in place, or a sum or
-// difference of two operands read in place that is a Number as it stands,
-// and a kept array that holds it. False, with nothing done, when any of
-// that is missing.
-[[gnu::always_inline]] inline bool elementQuick(const Interp& in, const NumForm& form, Number& out) {
-    const NumArray* array = form.array;
-    if (array == nullptr || form.declarations != in.arrayDeclarations) return false;
-    Number index;
-    if (!quickNumber(*form.left, index)) return false;
-    const std::int32_t element = truncateNumber(index);
-    const Number* held = heldElement(*array, element);
-    if (held == nullptr) return false;
-    out = *held;
-    return true;
-}
-
-// An operand read without a call: in place, or an element as above.
-[[gnu::always_inline]] inline bool quickValue(const Interp& in, const NumForm& form, Number& out) {
-    if (form.direct != nullptr) {
-        out = *form.direct;
-        return true;
-    }
-    return form.kind == NumKind::Element && elementQuick(in, form, out);
-}
 
 // The value of a numeric form into out; false after a report. A form read
 // in place reports nothing, so only a computed one is followed by the test.

@@ -217,25 +217,13 @@ void buildOperator(FormBuilder& b, NumForm& form, std::string_view text, const E
     return evalChecked(in, *form.left, l) && evalChecked(in, *form.right, r);
 }
 
-// + - * as kinds of their own. The common case, operands read without a call
-// (quickValue: in place, or elements) whose result is a Number as it stands
-// (resultAsItStands), is a leaf that calls nothing, so it needs no frame; the
-// rest is the whole way, a call of its own.
+// + - * and each comparison as kinds of their own, chosen when the form is
+// built: the operands, then the operator's one function.
 template <Arithmetic op>
-[[gnu::noinline]] Number evalArithmeticWhole(Interp& in, NumForm& form) {
+[[gnu::noinline]] Number evalArithmetic(Interp& in, NumForm& form) {
     Number l, r;
     if (!operands(in, form, l, r)) return {};
     return checked(in, arithmetic<op>(l, r));
-}
-
-template <Arithmetic op>
-[[gnu::noinline]] Number evalArithmeticQuick(Interp& in, NumForm& form) {
-    Number l, r, result;
-    if (form.lead == nullptr && quickValue(in, *form.left, l) && quickValue(in, *form.right, r) &&
-        resultAsItStands<op>(l, r, result)) [[likely]] {
-        return result;
-    }
-    return evalArithmeticWhole<op>(in, form);
 }
 
 [[gnu::noinline]] Number evalComparison(Interp& in, NumForm& form) {
@@ -244,21 +232,11 @@ template <Arithmetic op>
     return truthValue(compareValues(form.op, l, r));
 }
 
-// The same for one comparison, chosen when the form is built.
 template <Operator op>
-[[gnu::noinline]] Number evalComparisonWhole(Interp& in, NumForm& form) {
+[[gnu::noinline]] Number evalComparisonOf(Interp& in, NumForm& form) {
     Number l, r;
     if (!operands(in, form, l, r)) return {};
     return truthValue(compareValues(op, l, r));
-}
-
-template <Operator op>
-[[gnu::noinline]] Number evalComparisonQuick(Interp& in, NumForm& form) {
-    Number l, r;
-    if (form.lead == nullptr && quickValue(in, *form.left, l) && quickValue(in, *form.right, r)) [[likely]] {
-        return truthValue(compareValues(op, l, r));
-    }
-    return evalComparisonWhole<op>(in, form);
 }
 
 [[gnu::noinline]] Number evalQuotientOrPower(Interp& in, NumForm& form) {
@@ -274,17 +252,6 @@ template <Operator op>
         case Operator::Power: return power(in, l, r);
         default: return {};
     }
-}
-
-// "/" of operands read without a call and a quotient that is a Number as it
-// stands (never one by 0): a leaf, as + - * are.
-[[gnu::noinline]] Number evalQuotientQuick(Interp& in, NumForm& form) {
-    Number l, r, quotient;
-    if (form.op == Operator::Divide && form.lead == nullptr && quickValue(in, *form.left, l) &&
-        quickValue(in, *form.right, r) && resultAsItStands<Arithmetic::Quotient>(l, r, quotient)) [[likely]] {
-        return quotient;
-    }
-    return evalQuotientOrPower(in, form);
 }
 
 [[gnu::noinline]] Number evalStringComparison(Interp& in, NumForm& form) {
@@ -340,12 +307,8 @@ template <Operator op>
     return element != nullptr ? *element : Number{};
 }
 
-// An element read without a call while it can be (elementQuick); else its
-// index is evaluated, which reads again what the quick read read (reading
-// in place changes nothing), and the element looked up at it.
+// An element: its index evaluated, and the element looked up at it.
 [[gnu::noinline]] Number evalElement(Interp& in, NumForm& form) {
-    Number value;
-    if (elementQuick(in, form, value)) [[likely]] return value;
     Number argument;
     if (!evalChecked(in, *form.left, argument)) return {};
     return readElement(in, form, argument);
@@ -450,21 +413,14 @@ ComputeFunction functionOf(Function f) {
     return evalReport;
 }
 
-// An operator's function: its leaf where its operands can be read without a
-// call, else the whole way at once.
-template <Operator op>
-constexpr ComputeFunction comparisonOf(bool quick) {
-    return quick ? evalComparisonQuick<op> : evalComparisonWhole<op>;
-}
-
-ComputeFunction comparisonFunction(Operator op, bool quick) {
+ComputeFunction comparisonFunction(Operator op) {
     switch (op) {
-        case Operator::Equal: return comparisonOf<Operator::Equal>(quick);
-        case Operator::Less: return comparisonOf<Operator::Less>(quick);
-        case Operator::Greater: return comparisonOf<Operator::Greater>(quick);
-        case Operator::LessEqual: return comparisonOf<Operator::LessEqual>(quick);
-        case Operator::GreaterEqual: return comparisonOf<Operator::GreaterEqual>(quick);
-        case Operator::NotEqual: return comparisonOf<Operator::NotEqual>(quick);
+        case Operator::Equal: return evalComparisonOf<Operator::Equal>;
+        case Operator::Less: return evalComparisonOf<Operator::Less>;
+        case Operator::Greater: return evalComparisonOf<Operator::Greater>;
+        case Operator::LessEqual: return evalComparisonOf<Operator::LessEqual>;
+        case Operator::GreaterEqual: return evalComparisonOf<Operator::GreaterEqual>;
+        case Operator::NotEqual: return evalComparisonOf<Operator::NotEqual>;
         default: return evalComparison;
     }
 }
@@ -481,36 +437,12 @@ ComputeFunction stringComparisonFunction(Operator op) {
     }
 }
 
-template <Arithmetic op>
-constexpr ComputeFunction arithmeticOf(bool quick) {
-    return quick ? evalArithmeticQuick<op> : evalArithmeticWhole<op>;
-}
-
-// Whether an operator's operands are both read in place once found (written
-// numbers and variables) and nothing is classified first.
-bool operandsInPlace(const NumForm& form) {
-    auto inPlace = [](const NumForm* operand) { return operand != nullptr && readsInPlace(*operand); };
-    return form.lead == nullptr && inPlace(form.left) && inPlace(form.right);
-}
-
-bool quickOperand(const NumForm* operand) { return operand != nullptr && quickValueServes(*operand); }
-
-bool quickOperands(const NumForm& form) {
-    // A leading classification whose index is read in place is dropped by
-    // its first evaluation, so the leaf serves every later one.
-    const bool leadDropped = form.lead == nullptr || readsInPlace(*form.lead->index);
-    return leadDropped && quickOperand(form.left) && quickOperand(form.right);
-}
-
 }  // namespace
 
 bool quickNumberServes(const NumForm& form) {
-    return readsInPlace(form) ||
-           ((form.kind == NumKind::Sum || form.kind == NumKind::Difference) && operandsInPlace(form));
-}
-
-bool quickValueServes(const NumForm& form) {
-    return readsInPlace(form) || (form.kind == NumKind::Element && quickNumberServes(*form.left));
+    auto inPlace = [](const NumForm* operand) { return operand != nullptr && readsInPlace(*operand); };
+    return readsInPlace(form) || ((form.kind == NumKind::Sum || form.kind == NumKind::Difference) &&
+                                  form.lead == nullptr && inPlace(form.left) && inPlace(form.right));
 }
 
 namespace {
@@ -520,11 +452,11 @@ ComputeFunction computeFunction(const NumForm& form) {
     switch (form.kind) {
         case NumKind::Constant: return evalConstant;
         case NumKind::Variable: return evalVariable;
-        case NumKind::Sum: return arithmeticOf<Arithmetic::Sum>(quickOperands(form));
-        case NumKind::Difference: return arithmeticOf<Arithmetic::Difference>(quickOperands(form));
-        case NumKind::Product: return arithmeticOf<Arithmetic::Product>(quickOperands(form));
-        case NumKind::Comparison: return comparisonFunction(form.op, quickOperands(form));
-        case NumKind::QuotientOrPower: return quickOperands(form) ? evalQuotientQuick : evalQuotientOrPower;
+        case NumKind::Sum: return evalArithmetic<Arithmetic::Sum>;
+        case NumKind::Difference: return evalArithmetic<Arithmetic::Difference>;
+        case NumKind::Product: return evalArithmetic<Arithmetic::Product>;
+        case NumKind::Comparison: return comparisonFunction(form.op);
+        case NumKind::QuotientOrPower: return evalQuotientOrPower;
         case NumKind::Element: return evalElement;
         case NumKind::Report: return evalReport;
         case NumKind::Length: return evalLength;
