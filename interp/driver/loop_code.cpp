@@ -30,9 +30,13 @@ namespace kel {
     X(Equal) X(Less) X(Greater) X(LessEqual) X(GreaterEqual) X(NotEqual)                       \
     X(And) X(Or) X(Negate) X(Integer) X(Sign)                                                  \
     X(Element)       /* result: the element of `array` at a */                                \
+    /* The element of `array` at a + b, a - b: an index's sum or difference and its read */     \
+    X(ElementOfSum) X(ElementOfDifference)                                                      \
     X(StoreElement)  /* the element of `array` at a: b */                                     \
     X(Move)          /* result (a variable's value): a */                                     \
     X(If)            /* a: the condition; false goes to step `to` */                          \
+    /* The same on a comparison of a with b, computed by the step itself */                   \
+    X(IfEqual) X(IfLess) X(IfGreater) X(IfLessEqual) X(IfGreaterEqual) X(IfNotEqual)            \
     X(Else)          /* the end of a block's first part: on to step `to` */                   \
     X(EndIf)                                                                                    \
     X(EndLoop)       /* the loop's "кцикл": its header again */                               \
@@ -109,6 +113,7 @@ struct CodeMaker {
     std::uint32_t line = 0;
     bool lineStart = false;
     Made made = Made::Yes;
+    StepKind lastKind = StepKind::Line;  // the step put last
     // The blocks open: the steps of their "если" and of their "иначе"
     // (kNoElse before one). Only the blocks the steps run themselves, not
     // those that run by their lines' forms (framed).
@@ -140,6 +145,7 @@ void put(CodeMaker& m, CodeStep step) {
     m.lineStart = false;
     if (m.steps != nullptr) m.steps[m.count] = step;
     ++m.count;
+    m.lastKind = step.kind;
 }
 
 const double* putValue(CodeMaker& m, StepKind kind, const double* a, const double* b = nullptr,
@@ -210,7 +216,23 @@ const double* makeNumber(CodeMaker& m, const NumForm& form) {
                 fail(m, Made::NotYet);
                 return nullptr;
             }
+            const std::uint32_t before = m.count;
             const double* index = makeNumber(m, *form.left);
+            if (m.made != Made::Yes) return nullptr;
+            // An index that is a sum or difference computed by its own last
+            // step: that step reads the element at it, into its own result.
+            const bool sum = m.lastKind == StepKind::Add || m.lastKind == StepKind::Subtract;
+            if (m.count != before && sum && form.left->direct == nullptr &&
+                (form.left->kind == NumKind::Sum || form.left->kind == NumKind::Difference)) {
+                const StepKind fused =
+                    m.lastKind == StepKind::Add ? StepKind::ElementOfSum : StepKind::ElementOfDifference;
+                if (m.steps != nullptr) {
+                    m.steps[m.count - 1].kind = fused;
+                    m.steps[m.count - 1].array = form.array;
+                }
+                m.lastKind = fused;
+                return index;
+            }
             return putValue(m, StepKind::Element, index, nullptr, form.array);
         }
         case NumKind::Negate: return putValue(m, StepKind::Negate, makeNumber(m, *form.left));
@@ -247,6 +269,20 @@ const double* makeCondition(CodeMaker& m, NumForm& condition, bool byForm, std::
     step.end = at;
     put(m, step);
     return result;
+}
+
+// The "если" step that makes a comparison step's comparison itself; If for
+// a step of another kind.
+StepKind ifOnComparison(StepKind kind) {
+    switch (kind) {
+        case StepKind::Equal: return StepKind::IfEqual;
+        case StepKind::Less: return StepKind::IfLess;
+        case StepKind::Greater: return StepKind::IfGreater;
+        case StepKind::LessEqual: return StepKind::IfLessEqual;
+        case StepKind::GreaterEqual: return StepKind::IfGreaterEqual;
+        case StepKind::NotEqual: return StepKind::IfNotEqual;
+        default: return StepKind::If;
+    }
 }
 
 void makeSteps(CodeMaker& m, const LineForm& form) {
@@ -292,10 +328,23 @@ void makeSteps(CodeMaker& m, const LineForm& form) {
             if (form.condition->missingWord || m.openCount == kOpenMax) break;
             // A false condition whose skip is not known yet takes the line
             // the whole way, which evaluates the condition again.
+            const std::uint32_t before = m.count;
             const double* condition =
                 makeCondition(m, *form.condition->condition, !form.condition->drawsRandom, m.line);
             if (m.made != Made::Yes) return;
             m.openElse[m.openCount] = kNoElse;
+            // A condition that is a comparison computed by its own last step:
+            // that step compares and goes on as the "если" does.
+            const StepKind fused = ifOnComparison(m.lastKind);
+            if (m.count != before && fused != StepKind::If) {
+                m.open[m.openCount++] = m.count - 1;
+                if (m.steps != nullptr) {
+                    m.steps[m.count - 1].kind = fused;
+                    m.steps[m.count - 1].skip = &form.skip;
+                }
+                m.lastKind = fused;
+                return;
+            }
             m.open[m.openCount++] = m.count;
             step.kind = StepKind::If;
             step.a = condition;
@@ -567,6 +616,16 @@ template <Arithmetic op>
     return true;
 }
 
+// The same result into `out`, for a step that goes on with it.
+template <Arithmetic op>
+[[gnu::always_inline]] inline bool computed(const CodeStep* step, Number& out) {
+    if (resultAsItStands<op>(Number(*step->a), Number(*step->b), out)) [[likely]] return true;
+    const Number result = arithmetic<op>(Number(*step->a), Number(*step->b));
+    if (isOverflow(result)) return false;
+    out = result;
+    return true;
+}
+
 // The loop's variable (result) advanced by the increment (a), where the
 // advance is a Number as it stands.
 [[gnu::always_inline]] inline bool keepAdvance(const CodeStep* step) {
@@ -709,6 +768,22 @@ stepElement: {
     *step->result = read->value;
     KEL_NEXT_STEP();
 }
+stepElementOfSum: {
+    Number index;
+    if (!computed<Arithmetic::Sum>(step, index)) goto wholeWay;
+    const Number* read = elementOf(*step->array, index.value);
+    if (read == nullptr) goto wholeWay;
+    *step->result = read->value;
+    KEL_NEXT_STEP();
+}
+stepElementOfDifference: {
+    Number index;
+    if (!computed<Arithmetic::Difference>(step, index)) goto wholeWay;
+    const Number* read = elementOf(*step->array, index.value);
+    if (read == nullptr) goto wholeWay;
+    *step->result = read->value;
+    KEL_NEXT_STEP();
+}
 stepStoreElement: {
     Number* stored = elementOf(*step->array, *step->a);
     if (stored == nullptr) goto wholeWay;
@@ -718,11 +793,26 @@ stepStoreElement: {
 stepMove:
     *step->result = *step->a;
     KEL_NEXT_STEP();
+#define KEL_IF_ON(name, op)                                         \
+    step##name:                                                     \
+    if (compareValues(op, Number(*step->a), Number(*step->b))) {    \
+        open[openCount++] = step->line;                             \
+        KEL_NEXT_STEP();                                            \
+    }                                                               \
+    goto ifFalse;
+    KEL_IF_ON(IfEqual, Operator::Equal)
+    KEL_IF_ON(IfLess, Operator::Less)
+    KEL_IF_ON(IfGreater, Operator::Greater)
+    KEL_IF_ON(IfLessEqual, Operator::LessEqual)
+    KEL_IF_ON(IfGreaterEqual, Operator::GreaterEqual)
+    KEL_IF_ON(IfNotEqual, Operator::NotEqual)
+#undef KEL_IF_ON
 stepIf:
     if (isTrue(Number(*step->a))) {
         open[openCount++] = step->line;
         KEL_NEXT_STEP();
     }
+ifFalse:
     // A false condition goes to its "кесли", or on after its "иначе" with
     // the block open, as its skip did.
     if (step->skip->to != step->end || step->skip->atElse != step->atElse) goto wholeWay;
