@@ -19,6 +19,7 @@ enum class ControlKind : std::uint8_t {
 
 struct CountedLoopForm;
 struct ConditionForm;
+struct LoopCodeState;
 
 struct ControlFrame {
     ControlKind kind;
@@ -30,6 +31,7 @@ struct ControlFrame {
     union {
         CountedLoopForm* counted;       // CountedLoop
         ConditionForm* condition;  // WhileLoop
+        LoopCodeState* plain;      // PlainLoop: the code of its body
     };
     ControlFrame* next;
 };

@@ -106,7 +106,10 @@ void whileStatement(Interp& in, ConditionForm& form, bool reentry, SkipEnd& skip
     if (!isTrue(condition)) skipBlock(in, false, false, skip);
 }
 
-void plainLoopStatement(Interp& in) { pushControl(in, ControlKind::PlainLoop); }
+void plainLoopStatement(Interp& in, LoopCodeState& code) {
+    pushControl(in, ControlKind::PlainLoop);
+    if (!in.freshAnalysis) in.controlTop->plain = &code;
+}
 
 namespace {
 
@@ -249,7 +252,7 @@ LoopEnd endLoopStatement(Interp& in) {
             return LoopEnd::RunHeader;
         case ControlKind::PlainLoop:
             in.lineNo = frame->headerLine;
-            return LoopEnd::Done;
+            return frame->plain != nullptr && !frame->plain->never ? LoopEnd::RunBody : LoopEnd::Done;
         default:
             reportError(in, Message::EndWithoutStart);
             return LoopEnd::Done;

@@ -100,14 +100,15 @@ void ifStatement(Interp& in, const ConditionForm& form, SkipEnd& skip);
 void elseStatement(Interp& in, SkipEnd& skip);
 void endIfStatement(Interp& in);
 void whileStatement(Interp& in, ConditionForm& form, bool reentry, SkipEnd& skip);
-void plainLoopStatement(Interp& in);
+// code: the plain loop's own, kept with its frame when forms are kept.
+void plainLoopStatement(Interp& in, LoopCodeState& code);
 void countedLoopStatement(Interp& in, CountedLoopForm& form, bool reentry, SkipEnd& skip);
 // What a "кцикл" leaves to its caller: nothing more; its loop's header to
 // run again by its line's form (lineNo then is its line), when the loop's
 // frame does not keep the loop's form, which otherwise runs again here; or
-// a counted or пока loop that goes on, its header run again (lineNo the
-// header's line, its frame on top), whose body the caller may run as code
-// (not one found never to be code).
+// a loop that goes on, a counted or пока loop's header run again (lineNo
+// the header's line, its frame on top), whose body the caller may run as
+// code (not one found never to be code).
 enum class LoopEnd : std::uint8_t { Done, RunHeader, RunBody };
 LoopEnd endLoopStatement(Interp& in);
 void exitWhenStatement(Interp& in, const ConditionForm& form, SkipEnd& skip);

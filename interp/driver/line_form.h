@@ -65,6 +65,7 @@ struct LineForm {
     union {
         ArrayDeclaration* declaration;
         ConditionForm* condition;
+        LoopCodeState* plainLoop;
         CountedLoopForm* countedLoop;
         OutputForm* output;
         InputForm* input;

@@ -46,6 +46,7 @@ namespace kel {
     X(Advance) X(Test)                                                                          \
     X(Next)          /* both at once for a limit read in place */                             \
     X(WhileTest)     /* a "пока" loop's re-entry: its condition (a), computed before */       \
+    X(Repeat)        /* a plain loop's "кцикл": on after its header */                        \
     X(RunLine)       /* a line the steps cannot compute (output, input, strings, rnd) */      \
     X(Evaluate)      /* result: a condition the steps cannot compute, its form evaluated, */ \
                      /* reported at line `end` */                                             \
@@ -560,10 +561,16 @@ void makeWhileReentry(CodeMaker& m, const ControlFrame& frame, const ConditionFo
 
 void makeLoop(CodeMaker& m, const ControlFrame& frame) {
     makeBody(m, frame);
-    if (frame.kind == ControlKind::CountedLoop) {
-        makeReentry(m, frame, *frame.counted);
-    } else {
-        makeWhileReentry(m, frame, *frame.condition);
+    switch (frame.kind) {
+        case ControlKind::CountedLoop: makeReentry(m, frame, *frame.counted); return;
+        case ControlKind::WhileLoop: makeWhileReentry(m, frame, *frame.condition); return;
+        default: {
+            startReentry(m, frame);
+            CodeStep step{};
+            step.kind = StepKind::Repeat;
+            put(m, step);
+            return;
+        }
     }
 }
 
@@ -867,6 +874,9 @@ stepWhileTest:
     }
 
     goto again;
+stepRepeat:
+    ++in.codePasses;
+    goto again;
 stepRunLine:
     in.lineNo = step->line;
     step->form->run(in, *step->form, false);
@@ -939,7 +949,9 @@ reported: {
 }  // namespace
 
 [[gnu::noinline]] void runLoopCode(Interp& in, ControlFrame& frame) {
-    LoopCodeState& state = frame.kind == ControlKind::CountedLoop ? frame.counted->code : frame.condition->code;
+    LoopCodeState& state = frame.kind == ControlKind::CountedLoop ? frame.counted->code
+                           : frame.kind == ControlKind::WhileLoop ? frame.condition->code
+                                                                  : *frame.plain;
     // Code is made again after an array is declared, and for a loop that
     // another "кцикл" has ended this time.
     if (state.code == nullptr || state.code->declarations != in.arrayDeclarations ||

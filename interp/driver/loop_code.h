@@ -1,8 +1,7 @@
-// A loop's body as straight code. Once a counted or "пока" loop has gone
-// round, its body's lines (assignments of numbers, "если" blocks) are made
+// A loop's body as straight code. Once a loop has gone round, its body's
+// lines (assignments, output and input, "если" blocks, inner loops) are made
 // into one run of steps over the records their forms have found, which the
-// loop's "кцикл" runs while the loop goes on, without the main loop, the
-// forms' calls or the frames of its "если" blocks.
+// loop's "кцикл" runs while the loop goes on, without the main loop.
 #pragma once
 
 #include "base/interp.h"
@@ -12,8 +11,8 @@ namespace kel {
 struct ControlFrame;
 
 // Called by a "кцикл" whose loop goes on (lineNo the header's line, its
-// frame on top keeping a counted or "пока" loop's form): runs the body and
-// the re-entries while every value is as the forms' shorter ways take it.
+// frame on top keeping the loop's form): runs the body and the re-entries
+// while every step decides its value.
 // Returns with lineNo the line last run and the frames as the lines left
 // them, for the main loop to go on: at the loop's end, at an error, before
 // a line when an interrupt is due or the budget is spent, and before a

@@ -242,7 +242,10 @@ LineForm* buildKeywordStatement(FormBuilder& b, LineForm* form, unsigned number,
                     form->kind = LineKind::CountedLoop;
                     form->countedLoop = buildCountedLoop(b, rest);
                     return form;
-                case LoopShape::Plain: form->kind = LineKind::PlainLoop; return form;
+                case LoopShape::Plain:
+                    form->kind = LineKind::PlainLoop;
+                    form->plainLoop = arenaNew<LoopCodeState>(b.arena);
+                    return form;
                 case LoopShape::MissingFrom: return reportLine(form, Message::MissingFrom);
             }
             return form;
@@ -321,12 +324,14 @@ LineForm* buildStatement(FormArena& arena, std::string_view line) {
 
 LineForm* buildLine(FormArena& arena, std::string_view line);
 
-// Whether the form keeps something of its own line: where its skip ended.
+// Whether the form keeps something of its own line: where its skip ended,
+// or a plain loop's code.
 bool keepsItsLine(const LineForm& form) {
     switch (form.kind) {
         case LineKind::If:
         case LineKind::Else:
         case LineKind::While:
+        case LineKind::PlainLoop:
         case LineKind::CountedLoop:
         case LineKind::ExitWhen: return true;
         default: return false;
@@ -360,11 +365,11 @@ void runLine(Interp& in, LineForm& form, bool reentry);
 [[gnu::noinline]] void runWhile(Interp& in, LineForm& form, bool reentry) {
     whileStatement(in, *form.condition, reentry, form.skip);
 }
-[[gnu::noinline]] void runPlainLoop(Interp& in, LineForm&, bool) { plainLoopStatement(in); }
+[[gnu::noinline]] void runPlainLoop(Interp& in, LineForm& form, bool) { plainLoopStatement(in, *form.plainLoop); }
 [[gnu::noinline]] void runCountedLoop(Interp& in, LineForm& form, bool reentry) {
     countedLoopStatement(in, *form.countedLoop, reentry, form.skip);
 }
-// A counted loop that goes on runs its body as code.
+// A loop that goes on runs its body as code.
 [[gnu::noinline]] void runEndLoop(Interp& in, LineForm&, bool) {
     switch (endLoopStatement(in)) {
         case LoopEnd::Done: return;
