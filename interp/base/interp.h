@@ -32,6 +32,13 @@ struct LineStart {
 };
 inline constexpr unsigned kLineStartSlots = 64;
 
+// Text held back from the console: its first `size` characters.
+struct HeldOutput {
+    static constexpr std::size_t kRoom = 512;
+    std::size_t size = 0;
+    char text[kRoom];
+};
+
 // The kind of an operand or expression; bit 0 set means a string.
 enum class ExprKind : std::uint8_t {
     NumericValue = 0,
@@ -119,6 +126,10 @@ struct Interp {
 
     // Around the run.
     Console* console = nullptr;
+    // What вывод has made of its line and not yet written (console/
+    // statements.cpp); a report writes it before the error line. Empty
+    // between statements.
+    HeldOutput heldOutput;
     Edition edition = Edition::Kel;
     RandomSource random;
     std::optional<std::uint64_t> fixedSeed;  // --seed and tests make "rnd" predictable

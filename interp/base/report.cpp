@@ -11,6 +11,11 @@ void reportError(Interp& in, Message message, std::string_view detail) {
     text.append(detail);
 
     Console& console = *in.console;
+    // What вывод holds of its line goes first.
+    if (in.heldOutput.size > 0) {
+        consoleWrite(console, {in.heldOutput.text, in.heldOutput.size});
+        in.heldOutput.size = 0;
+    }
     if (console.column != 1) consoleLineEnd(console);
     if (in.showLineNo) {
         char digits[10];

@@ -47,10 +47,33 @@ struct InputForm {
 
 namespace {
 
+// The line вывод makes is held back (Interp::heldOutput) and written at its
+// end or when the next item would not fit, so that a line of several items
+// is one write: the console writes the same bytes whether they come in one
+// piece or several, and a report writes what is held before its error line,
+// as it would follow items written one by one.
+void writeHeld(Interp& in) {
+    HeldOutput& held = in.heldOutput;
+    if (held.size == 0) return;
+    consoleWrite(*in.console, {held.text, held.size});
+    held.size = 0;
+}
+// Room for n more characters, the held ones written first when needed.
+char* heldRoom(Interp& in, std::size_t n) {
+    HeldOutput& held = in.heldOutput;
+    if (HeldOutput::kRoom - held.size < n) writeHeld(in);
+    return held.text + held.size;
+}
+void holdText(Interp& in, std::string_view part) {
+    copyShort(heldRoom(in, part.size()), part.data(), part.size());
+    in.heldOutput.size += part.size();
+}
+static_assert(kStringMax + kFormattedNumberMax <= HeldOutput::kRoom);
+
 // A number as вывод writes it: the fixed-point form without trailing zeros
 // and without a trailing point.
-void writeNumber(Console& console, Number value) {
-    char text[kFormattedNumberMax];
+void holdNumber(Interp& in, Number value) {
+    char* text = heldRoom(in, kFormattedNumberMax);
     std::size_t n = formatNumber(value, text);
     // The zeros dropped from the last eight characters read as one word (the
     // last character its highest byte), all eight while they are all zeros;
@@ -70,7 +93,7 @@ void writeNumber(Console& console, Number value) {
     }
     while (n > 0 && text[n - 1] == '0') --n;
     if (n > 0 && text[n - 1] == '.') --n;
-    consoleWrite(console, {text, n});
+    in.heldOutput.size += n;
 }
 
 bool readLine(Interp& in, StringValue& line) {
@@ -134,7 +157,6 @@ OutputForm* buildOutput(FormBuilder& b, std::string_view list) {
 }
 
 void outputStatement(Interp& in, const OutputForm& form) {
-    Console& console = *in.console;
     for (const OutputItem* next = form.items; next != nullptr; next = next->next) {
         const OutputItem& item = *next;
         classify(in, item.classification);
@@ -146,19 +168,20 @@ void outputStatement(Interp& in, const OutputForm& form) {
         if (item.asNumber) {
             Number value = evalNumber(in, *item.number);
             if (in.errorRaised) return;
-            writeNumber(console, value);
+            holdNumber(in, value);
         } else {
             StringValue room;
             std::string_view value = stringValue(in, *item.text, room);
             if (in.errorRaised) return;
-            consoleWrite(console, value);
+            holdText(in, value);
         }
     }
     if (form.cutFails) {
         reportError(in, Message::MissingOpenParen);
         return;
     }
-    consoleLineEnd(console);
+    writeHeld(in);
+    consoleLineEnd(*in.console);
 }
 
 InputForm* buildInput(FormBuilder& b, std::string_view list) {

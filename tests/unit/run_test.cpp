@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <vector>
 #include <gtest/gtest.h>
 
@@ -43,6 +44,43 @@ void loadExactly(Interp& in, const std::string& text) {
     ProgramBytes bytes{static_cast<char*>(std::malloc(text.empty() ? 1 : text.size())), text.size()};
     std::memcpy(bytes.data, text.data(), text.size());
     loadProgram(in, bytes);
+}
+
+TEST(Output, AUtf8ConsoleWritesEachTextAsItsCharactersOneByOne) {
+    // Texts of up to 20 characters, all below 0x80 or with one letter above
+    // it anywhere: whether they go by words or by characters, the console
+    // writes each character's own UTF-8 form.
+    for (std::size_t n = 0; n <= 20; ++n) {
+        for (std::size_t high = 0; high <= n; ++high) {  // high == n: none
+            std::string text;
+            for (std::size_t i = 0; i < n; ++i) text += i == high ? '\x86' : static_cast<char>('a' + i);
+            std::string out;
+            auto console = std::make_unique<Console>();
+            openMemoryConsole(*console, &out, "");
+            console->outEncoding = Encoding::Utf8;
+            consoleWrite(*console, text);
+            consoleFlush(*console);
+            EXPECT_EQ(out, fromCp866(text)) << n << " characters, the high one at " << high;
+        }
+    }
+}
+
+TEST(Output, ALineOfItemsIsWrittenWholeBeforeAnErrorAndPastWhatItHolds) {
+    // Three strings of 255 characters and more, more than вывод holds back
+    // at once, then an item that reports: every item before it comes out
+    // first, the error line after them.
+    std::string s;
+    for (std::size_t i = 0; i < 255; ++i) s += static_cast<char>('a' + i % 26);
+    const std::string output = s + "|" + s + "|255" + s + "\nОшибка в строке 5: Деление на ноль\n";
+    const ProgramCase cases[] = {
+        {"s$:=\"abcdefghijklmnopqrstuvwxyz\"\n"
+         "цикл от k:=1 до 4\n"
+         "  s$:=s$+s$\n"
+         "кцикл\n"
+         "вывод(s$,\"|\",s$,\"|\",длина(s$),s$,1/0,\"никогда\")\n",
+         output.c_str()},
+    };
+    expectKeptFormsAsFresh(cases);
 }
 
 TEST(ProgramStore, FetchFindsEveryLineFromAnyOther) {
