@@ -153,6 +153,9 @@ struct Interp {
     // too (driver/loop_code.h): tests and benchmarks see from it that a loop
     // ran as code.
     std::uint64_t codePasses = 0;
+    // The runs of loops' bodies' code, plain loops' among them: tests see
+    // from it that a loop ran as code.
+    std::uint64_t codeRuns = 0;
 
     // Set only with hints on: a variable created by a store (its stored
     // name, without the "$" of a string one), a line of input that is no

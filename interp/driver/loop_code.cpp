@@ -875,7 +875,7 @@ stepWhileTest:
 
     goto again;
 stepRepeat:
-    ++in.codePasses;
+    // A plain loop's header does not run again, and is not counted.
     goto again;
 stepRunLine:
     in.lineNo = step->line;
@@ -911,9 +911,12 @@ stepOnTop:
     KEL_NEXT_STEP();
 
 again:
-    // The loop goes on from its header's line.
-    in.lineNo = frame.headerLine;
-    if (interruptRequested()) return;  // the main loop answers before the next line
+    // The loop goes on from its header's line (no step reads lineNo before
+    // setting it); the main loop answers an interrupt before the next line.
+    if (interruptRequested()) {
+        in.lineNo = frame.headerLine;
+        return;
+    }
     step = code.steps;
     goto dispatch;
 
@@ -972,6 +975,7 @@ reported: {
         }
     }
     if (interruptRequested()) return;
+    ++in.codeRuns;
     if (in.lineBudget) {
         runCode<true>(in, frame, *state.code);
     } else {

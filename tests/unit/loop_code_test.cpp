@@ -20,7 +20,7 @@ struct Outcome {
     std::uint64_t left = 0;  // of the budget
     std::uint32_t lineNo = 0;
     std::string frames;  // kind, header and end line of each open block, innermost first
-    std::uint64_t codePasses = 0;
+    std::uint64_t codeRuns = 0;
 
     bool operator==(const Outcome& other) const {
         return output == other.output && error == other.error && exhausted == other.exhausted &&
@@ -49,7 +49,7 @@ Outcome runWithBudget(const char* program, std::uint64_t budget, bool fresh, Edi
         o.frames += std::to_string(static_cast<int>(f->kind)) + ":" + std::to_string(f->headerLine) + "-" +
                     std::to_string(f->endLine) + " ";
     }
-    o.codePasses = run.interp.codePasses;
+    o.codeRuns = run.interp.codeRuns;
     return o;
 }
 
@@ -83,8 +83,8 @@ TEST(LoopCode, StopsForEveryBudgetWhereTheMainLoopWould) {
                 SCOPED_TRACE(budget);
                 ASSERT_EQ(runWithBudget(program, budget, false, edition), runWithBudget(program, budget, true, edition));
             }
-            EXPECT_GT(runWithBudget(program, kPlenty, false, edition).codePasses, 0u);
-            EXPECT_EQ(whole.codePasses, 0u);
+            EXPECT_GT(runWithBudget(program, kPlenty, false, edition).codeRuns, 0u);
+            EXPECT_EQ(whole.codeRuns, 0u);
         }
     }
 }
@@ -161,7 +161,7 @@ TEST(LoopCode, KeptFormsOfEveryBodyStopForEveryBudgetWhereFreshAnalysisWould) {
                 SCOPED_TRACE(budget);
                 ASSERT_EQ(runWithBudget(program, budget, false, edition), runWithBudget(program, budget, true, edition));
             }
-            EXPECT_EQ(runWithBudget(program, kPlenty, false, edition).codePasses > 0, mixed.code);
+            EXPECT_EQ(runWithBudget(program, kPlenty, false, edition).codeRuns > 0, mixed.code);
         }
     }
 }
