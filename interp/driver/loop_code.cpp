@@ -61,6 +61,9 @@ enum class StepKind : std::uint8_t {
 };
 
 struct CodeStep {
+    // The code of its kind in runCode, where the compiler has computed goto:
+    // set when the code first runs in a way (with a line budget or not).
+    const void* label;
     StepKind kind;
     bool lineStart;      // the first step of its line, which the budget counts there
     std::uint32_t line;  // the line the step belongs to
@@ -70,10 +73,12 @@ struct CodeStep {
     double* result;
     const double* a;
     const double* b;
-    NumArray* array;
-    const SkipEnd* skip;  // If, Else: where the line's skip ended
-    LineForm* form;       // RunLine
-    NumForm* number;      // Evaluate
+    union {                   // no step needs two of them
+        NumArray* array;      // the element steps
+        const SkipEnd* skip;  // If, Else: where the line's skip ended
+        LineForm* form;       // RunLine, RunControl
+        NumForm* number;      // Evaluate
+    };
 };
 
 struct LoopCode {
@@ -90,6 +95,8 @@ struct LoopCode {
     std::uint32_t stepRoom;
     std::uint32_t resultRoom;
     std::uint32_t lineRoom;
+    std::uint32_t stepCount;
+    const void* const* labels;  // the table the steps' labels were taken from
 };
 
 namespace {
@@ -598,6 +605,8 @@ Made makeCode(Interp& in, const ControlFrame& frame, LoopCodeState& state) {
     makeLoop(writing, frame);
     code->declarations = in.arrayDeclarations;
     code->endLine = frame.endLine;
+    code->stepCount = counting.count;
+    code->labels = nullptr;
     state.code = code;
     return Made::Yes;
 }
@@ -656,9 +665,9 @@ inline double logical(bool conjunction, const CodeStep* step) {
 }
 
 // The steps run one after another, each jumping straight to the next one's
-// code through a table of labels (a GNU extension that g++ and clang++
-// have), which costs fewer instructions than a switch; a compiler without
-// it takes the switch.
+// code through the label it holds, taken from a table of labels (a GNU
+// extension that g++ and clang++ have), which costs fewer instructions than
+// a switch; a compiler without it takes the switch.
 #ifndef KEL_COMPUTED_GOTO
 #if defined(__GNUC__)
 #define KEL_COMPUTED_GOTO 1
@@ -690,11 +699,18 @@ void pushOpenBlocks(Interp& in, const std::uint32_t* open, unsigned openCount) {
     } while (0)
 
 template <bool kBudget>
-void runCode(Interp& in, ControlFrame& frame, const LoopCode& code) {
+void runCode(Interp& in, ControlFrame& frame, LoopCode& code) {
 #if KEL_COMPUTED_GOTO
 #define KEL_STEP_LABEL(name) &&step##name,
     static constexpr void* kStepCode[] = {KEL_STEP_KINDS(KEL_STEP_LABEL)};
 #undef KEL_STEP_LABEL
+    // Each step jumps to the next one's code through its own label.
+    if (code.labels != kStepCode) {
+        for (std::uint32_t i = 0; i < code.stepCount; ++i) {
+            code.steps[i].label = kStepCode[static_cast<std::size_t>(code.steps[i].kind)];
+        }
+        code.labels = kStepCode;
+    }
 #endif
     // The loop's frame as the code began, to tell it is still the loop's.
     const std::uint32_t headerLine = frame.headerLine;
@@ -714,7 +730,7 @@ dispatch:
         }
     }
 #if KEL_COMPUTED_GOTO
-    goto* kStepCode[static_cast<std::size_t>(step->kind)];
+    goto* step->label;
 #else
 #define KEL_STEP_CASE(name) \
     case StepKind::name: goto step##name;
