@@ -126,10 +126,6 @@ struct Interp {
 
     // Around the run.
     Console* console = nullptr;
-    // What вывод has made of its line and not yet written (console/
-    // statements.cpp); a report writes it before the error line. Empty
-    // between statements.
-    HeldOutput heldOutput;
     Edition edition = Edition::Kel;
     RandomSource random;
     std::optional<std::uint64_t> fixedSeed;  // --seed and tests make "rnd" predictable
@@ -163,6 +159,11 @@ struct Interp {
     // once per line.
     void (*onNewName)(Interp&, std::string_view name, bool string) = nullptr;
     void (*onInputRetry)(Interp&, std::string_view typed) = nullptr;
+
+    // What вывод has made of its line and not yet written (console/
+    // statements.cpp); a report writes it before the error line. Empty
+    // between statements.
+    HeldOutput heldOutput;
 };
 
 }  // namespace kel

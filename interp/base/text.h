@@ -33,8 +33,14 @@ inline void copyShort(char* dst, const char* src, std::size_t n) {
         std::memcpy(&last, src + n - 4, 4);
         std::memcpy(dst, &first, 4);
         std::memcpy(dst + n - 4, &last, 4);
-    } else {
-        for (std::size_t i = 0; i < n; ++i) dst[i] = src[i];
+    } else if (n > 0) {
+        // One to three bytes one by one from the front (a loop would become
+        // a library call).
+        dst[0] = src[0];
+        if (n > 1) {
+            dst[1] = src[1];
+            if (n > 2) dst[2] = src[2];
+        }
     }
 }
 
@@ -80,7 +86,7 @@ struct ShortText {
     [[gnu::always_inline]] void append(std::string_view text) {
         std::size_t room = Capacity - length;
         std::size_t n = text.size() < room ? text.size() : room;
-        if (n > 0) std::memcpy(chars + length, text.data(), n);
+        copyShort(chars + length, text.data(), n);  // a text appended lies apart from the places it fills
         length = static_cast<std::uint8_t>(length + n);
     }
     // Drops the first `count` characters.

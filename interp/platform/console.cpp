@@ -102,7 +102,6 @@ void consoleWrite(Console& console, std::string_view cp866) {
         // Eight bytes below 0x80 at a time are their own UTF-8 form.
         constexpr std::size_t kWord = 8;
         constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
-        const std::size_t whole = cp866.size();
         while (cp866.size() >= kWord) {
             std::uint64_t word;
             std::memcpy(&word, cp866.data(), kWord);
@@ -110,31 +109,6 @@ void consoleWrite(Console& console, std::string_view cp866) {
             std::memcpy(out, &word, kWord);
             out += kWord;
             cp866.remove_prefix(kWord);
-        }
-        const std::size_t left = cp866.size();
-        if (left > 0 && left < kWord && whole >= kWord) {
-            // The rest of a text whose words were all below 0x80: its last
-            // eight characters, the first of them written already as
-            // themselves, go as one word when they are below 0x80 too.
-            std::uint64_t word;
-            std::memcpy(&word, cp866.data() + left - kWord, kWord);
-            if (!(word & kHighBits)) {
-                std::memcpy(out + left - kWord, &word, kWord);
-                out += left;
-                cp866 = {};
-            }
-        } else if (left >= 4 && left < kWord) {
-            // Four to seven characters as two words of four, overlapping.
-            constexpr std::uint32_t kHighBits4 = 0x80808080u;
-            std::uint32_t first, last;
-            std::memcpy(&first, cp866.data(), 4);
-            std::memcpy(&last, cp866.data() + left - 4, 4);
-            if (!((first | last) & kHighBits4)) {
-                std::memcpy(out, &first, 4);
-                std::memcpy(out + left - 4, &last, 4);
-                out += left;
-                cp866 = {};
-            }
         }
         for (char c : cp866) out += encodeUtf8(c, out);
         console.pending = static_cast<std::size_t>(out - console.buffer);

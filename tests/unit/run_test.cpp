@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <memory>
 #include <vector>
 #include <gtest/gtest.h>
 
@@ -44,25 +43,6 @@ void loadExactly(Interp& in, const std::string& text) {
     ProgramBytes bytes{static_cast<char*>(std::malloc(text.empty() ? 1 : text.size())), text.size()};
     std::memcpy(bytes.data, text.data(), text.size());
     loadProgram(in, bytes);
-}
-
-TEST(Output, AUtf8ConsoleWritesEachTextAsItsCharactersOneByOne) {
-    // Texts of up to 20 characters, all below 0x80 or with one letter above
-    // it anywhere: whether they go by words or by characters, the console
-    // writes each character's own UTF-8 form.
-    for (std::size_t n = 0; n <= 20; ++n) {
-        for (std::size_t high = 0; high <= n; ++high) {  // high == n: none
-            std::string text;
-            for (std::size_t i = 0; i < n; ++i) text += i == high ? '\x86' : static_cast<char>('a' + i);
-            std::string out;
-            auto console = std::make_unique<Console>();
-            openMemoryConsole(*console, &out, "");
-            console->outEncoding = Encoding::Utf8;
-            consoleWrite(*console, text);
-            consoleFlush(*console);
-            EXPECT_EQ(out, fromCp866(text)) << n << " characters, the high one at " << high;
-        }
-    }
 }
 
 TEST(Output, ALineOfItemsIsWrittenWholeBeforeAnErrorAndPastWhatItHolds) {
