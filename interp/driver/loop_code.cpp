@@ -70,6 +70,11 @@ struct CodeStep {
     std::uint32_t to;    // If, Else: the step after the part skipped
     std::uint32_t end;   // If, Else: the line where the line's skip must have ended
     bool atElse;         // If: at the block's "иначе"
+    // The innermost block of the steps' own that this step is in: its "если"
+    // step's number + 1, 0 for none. An "если" step's is the block around
+    // it, so the blocks open at a step are a chain. The code's jumps keep to
+    // them, so these are the blocks the run has entered when it is at the step.
+    std::uint16_t block;
     double* result;
     const double* a;
     const double* b;
@@ -122,6 +127,9 @@ struct CodeMaker {
     bool lineStart = false;
     Made made = Made::Yes;
     StepKind lastKind = StepKind::Line;  // the step put last
+    // Whether lines are counted against a budget: only then does a line with
+    // nothing to do ("кесли", an empty line) need a step, to be counted.
+    bool counted = in.lineBudget.has_value();
     // The blocks open: the steps of their "если" and of their "иначе"
     // (kNoElse before one). Only the blocks the steps run themselves, not
     // those that run by their lines' forms (framed).
@@ -150,6 +158,7 @@ void put(CodeMaker& m, CodeStep step) {
     }
     step.line = m.line;
     step.lineStart = m.lineStart;
+    step.block = static_cast<std::uint16_t>(m.openCount == 0 ? 0 : m.open[m.openCount - 1] + 1);
     m.lineStart = false;
     if (m.steps != nullptr) m.steps[m.count] = step;
     ++m.count;
@@ -296,7 +305,10 @@ StepKind ifOnComparison(StepKind kind) {
 void makeSteps(CodeMaker& m, const LineForm& form) {
     CodeStep step{};
     switch (form.kind) {
-        case LineKind::Nothing: step.kind = StepKind::Line; put(m, step); return;
+        case LineKind::Nothing:
+            step.kind = StepKind::Line;
+            if (m.counted) put(m, step);
+            return;
         case LineKind::Assign: {
             const AssignForm& assign = *form.assign;
             if (assignsVariable(assign) && assign.store.kind == ExprKind::NumericValue) {
@@ -345,19 +357,19 @@ void makeSteps(CodeMaker& m, const LineForm& form) {
             // that step compares and goes on as the "если" does.
             const StepKind fused = ifOnComparison(m.lastKind);
             if (m.count != before && fused != StepKind::If) {
-                m.open[m.openCount++] = m.count - 1;
                 if (m.steps != nullptr) {
                     m.steps[m.count - 1].kind = fused;
                     m.steps[m.count - 1].skip = &form.skip;
                 }
                 m.lastKind = fused;
+                m.open[m.openCount++] = m.count - 1;
                 return;
             }
-            m.open[m.openCount++] = m.count;
             step.kind = StepKind::If;
             step.a = condition;
             step.skip = &form.skip;
-            put(m, step);
+            put(m, step);  // in the blocks around it
+            m.open[m.openCount++] = m.count - 1;
             return;
         }
         case LineKind::Else: {
@@ -379,7 +391,7 @@ void makeSteps(CodeMaker& m, const LineForm& form) {
         case LineKind::EndIf: {
             if (m.openCount == 0) break;
             step.kind = StepKind::EndIf;
-            put(m, step);
+            if (m.counted) put(m, step);
             --m.openCount;
             const std::uint32_t skipped = m.openElse[m.openCount] != kNoElse ? m.openElse[m.openCount] : m.open[m.openCount];
             if (m.steps != nullptr) {
@@ -683,11 +695,16 @@ bool holdsLoop(const Interp& in, const ControlFrame& frame, std::uint32_t header
     return false;
 }
 
-// The frames of the "если" blocks the code entered, as their lines would
-// have pushed them.
-void pushOpenBlocks(Interp& in, const std::uint32_t* open, unsigned openCount) {
-    for (unsigned i = 0; i < openCount; ++i) {
-        in.lineNo = open[i];
+// The frames of the "если" blocks the code has entered at a step, as their
+// lines would have pushed them, the outermost first.
+void pushOpenBlocks(Interp& in, const LoopCode& code, const CodeStep* step) {
+    std::uint32_t lines[kOpenMax];
+    unsigned count = 0;
+    for (std::uint16_t b = step->block; b != 0 && count < kOpenMax; b = code.steps[b - 1].block) {
+        lines[count++] = code.steps[b - 1].line;
+    }
+    while (count > 0) {
+        in.lineNo = lines[--count];
         pushControl(in, ControlKind::IfBlock);
     }
 }
@@ -715,8 +732,6 @@ void runCode(Interp& in, ControlFrame& frame, LoopCode& code) {
     // The loop's frame as the code began, to tell it is still the loop's.
     const std::uint32_t headerLine = frame.headerLine;
     const ControlKind loopKind = frame.kind;
-    std::uint32_t open[kOpenMax];
-    unsigned openCount = 0;
     std::uint32_t taken = 0;              // the line last taken from the budget
     const CodeStep* advance = nullptr;  // the variable advanced, the end test not yet made
     const CodeStep* step = code.steps;
@@ -819,7 +834,6 @@ stepMove:
 #define KEL_IF_ON(name, op)                                         \
     step##name:                                                     \
     if (compareValues(op, Number(*step->a), Number(*step->b))) {    \
-        open[openCount++] = step->line;                             \
         KEL_NEXT_STEP();                                            \
     }                                                               \
     goto ifFalse;
@@ -831,26 +845,20 @@ stepMove:
     KEL_IF_ON(IfNotEqual, Operator::NotEqual)
 #undef KEL_IF_ON
 stepIf:
-    if (isTrue(Number(*step->a))) {
-        open[openCount++] = step->line;
-        KEL_NEXT_STEP();
-    }
+    if (isTrue(Number(*step->a))) KEL_NEXT_STEP();
 ifFalse:
     // A false condition goes to its "кесли", or on after its "иначе" with
     // the block open, as its skip did.
     if (step->skip->to != step->end || step->skip->atElse != step->atElse) goto wholeWay;
-    if (step->atElse) open[openCount++] = step->line;
     step = code.steps + step->to;
     goto dispatch;
 stepElse:
     // The first part's end goes to the "кесли", as the "иначе" line's skip
     // did, and the block's frame goes.
     if (step->skip->to != step->end || step->skip->atElse) goto wholeWay;
-    --openCount;
     step = code.steps + step->to;
     goto dispatch;
-stepEndIf:
-    --openCount;
+stepEndIf:  // a line to count, as a line with nothing to do is
     KEL_NEXT_STEP();
 stepEndLoop:
     // What the "кцикл" does with the loop's frame on top, its end line this
@@ -952,13 +960,13 @@ wholeWay:
     goto leave;
 leave:
     // The blocks entered get the frames their "если" lines would have pushed.
-    pushOpenBlocks(in, open, openCount);
+    pushOpenBlocks(in, code, step);
     in.lineNo = step->line - 1;
     return;
 reported: {
     // The run ends at the line that reported, with the frames it had.
     const std::uint32_t at = in.lineNo;
-    pushOpenBlocks(in, open, openCount);
+    pushOpenBlocks(in, code, step);
     in.lineNo = at;
 }
 }
