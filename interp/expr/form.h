@@ -88,19 +88,11 @@ inline Number evalNumber(Interp& in, NumForm& form);
 // The value of a string expression (quoted texts, string variables and
 // elements, "подстр" calls, joined by "+"), at most 255 characters.
 void evalString(Interp& in, StrForm& form, StringValue& result);
-// For a string expression that begins with one string variable found before
-// whose classification evaluates nothing ("s$+..."), that variable's record,
-// else nullptr; and the value of the items after it, evaluated as evalString
-// evaluates them. The first item's reading changes nothing and no later
-// item can change the variable, so its value followed by the rest is the
-// expression's value.
-const StrVar* leadingVariable(const StrForm& form);
 // The value evalString gives, read in place where the expression is one
 // item that is a string variable, an element, a "подстр" of a variable or a
 // quoted text, else built in room. Evaluating a string stores nothing, so a
 // value read in place stays while other expressions are evaluated.
 std::string_view stringValue(Interp& in, StrForm& form, StringValue& room);
-void evalStringAfterLead(Interp& in, StrForm& form, StringValue& rest);
 // The order of the values of two string forms, evaluated in turn as
 // stringValue evaluates them, by compareBytes; false after a report.
 bool orderOfStrings(Interp& in, StrForm& left, StrForm& right, int& order);
@@ -115,7 +107,17 @@ struct StrForm {
     bool isQuoted;   // the one item is a quoted text, `quoted`
     std::string_view quoted;
     StrVar* const* variable;  // the one item is that variable, its record once found
+    StrVar* const* lead;      // the first item is that variable, as `variable`
 };
+
+// For a string expression that begins with one string variable found before
+// whose classification evaluates nothing ("s$+..."), that variable's record,
+// else nullptr; and the value of the items after it, evaluated as evalString
+// evaluates them. The first item's reading changes nothing and no later
+// item can change the variable, so its value followed by the rest is the
+// expression's value.
+inline const StrVar* leadingVariable(const StrForm& form) { return form.lead != nullptr ? *form.lead : nullptr; }
+void evalStringAfterLead(Interp& in, StrForm& form, StringValue& rest);
 
 // The value stringValue gives for such a form, read in place; false, with
 // nothing done, for any other form and a variable not found yet.
@@ -195,12 +197,15 @@ constexpr bool compareValues(Operator op, const T& l, const T& r) {
     }
 }
 // Byte order of code page 866 codes; a prefix is less than the longer text.
-// Eight bytes at a time while they agree (read as big-endian words, the
-// first byte that differs decides as it does alone), then byte by byte: for
-// the short texts of values, cheaper than a library call.
+// The first bytes, which decide most comparisons; then eight bytes at a time
+// while they agree (read as big-endian words, the first byte that differs
+// decides as it does alone), then byte by byte: for the short texts of
+// values, cheaper than a library call.
 [[gnu::always_inline]] inline int compareBytes(std::string_view a, std::string_view b) {
     static_assert(std::endian::native == std::endian::little);
     const std::size_t common = a.size() < b.size() ? a.size() : b.size();
+    if (common > 0 && a[0] != b[0])
+        return static_cast<unsigned char>(a[0]) < static_cast<unsigned char>(b[0]) ? -1 : 1;
     std::size_t i = 0;
     for (; i + 8 <= common; i += 8) {
         std::uint64_t x, y;

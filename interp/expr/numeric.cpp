@@ -295,6 +295,15 @@ template <Operator op>
     return truthValue(logicalHolds(form.conjunction, left, right));
 }
 
+// The same with nothing classified first and both operands there, one of
+// these for "и" and one for "или".
+template <bool conjunction>
+[[gnu::noinline]] Number evalLogicalOf(Interp& in, NumForm& form) {
+    Number left, right;
+    if (!evalChecked(in, *form.left, left) || !evalChecked(in, *form.right, right)) return {};
+    return truthValue(logicalHolds(conjunction, left, right));
+}
+
 // The element at an evaluated index: the array looked up (a kept one
 // again when an array has been declared since), the index checked.
 [[gnu::noinline]] Number readElement(Interp& in, NumForm& form, Number argument) {
@@ -463,7 +472,9 @@ ComputeFunction computeFunction(const NumForm& form) {
         case NumKind::Negate: return evalNegation;
         case NumKind::Function: return functionOf(form.function);
         case NumKind::StringComparison: return form.lead == nullptr ? stringComparisonFunction(form.op) : evalStringComparison;
-        case NumKind::Logical: return evalLogical;
+        case NumKind::Logical:
+            if (form.lead != nullptr || form.left == nullptr) return evalLogical;
+            return form.conjunction ? evalLogicalOf<true> : evalLogicalOf<false>;
     }
     return evalReport;
 }

@@ -451,6 +451,7 @@ StrForm* buildString(FormBuilder& b, std::string_view text) {
         form->quoted = only->text;
     }
     if (only != nullptr && only->way == ItemWay::Variable) form->variable = &only->var;
+    if (form->items != nullptr && form->items->way == ItemWay::Variable) form->lead = &form->items->var;
     return form;
 }
 
@@ -487,11 +488,15 @@ std::string_view stringValue(Interp& in, StrForm& form, StringValue& room) { ret
     return orderAfterLeft(in, l, right, order);
 }
 
-// Each read without a call where it can be (reading changes nothing, so
-// the whole way then reads again what was read).
+// Each one item read by its way where it can be, without a call where
+// nothing is evaluated (reading changes nothing, so the whole way then
+// reads again what was read).
 bool orderOfStrings(Interp& in, StrForm& left, StrForm& right, int& order) {
     std::string_view l, r;
-    if (left.single == nullptr || !itemInPlace(in, *left.single, l)) return orderOfStringsWhole(in, left, right, order);
+    if (left.single == nullptr || !itemInPlace(in, *left.single, l)) {
+        if (left.single == nullptr || !itemQuick(in, *left.single, l)) return orderOfStringsWhole(in, left, right, order);
+        if (in.errorRaised) return false;
+    }
     if (right.single == nullptr || !itemInPlace(in, *right.single, r)) return orderAfterLeft(in, l, right, order);
     order = compareBytes(l, r);
     return true;
@@ -504,13 +509,6 @@ void evalString(Interp& in, StrForm& form, StringValue& result) {
     }
     result.clear();
     appendItems(in, form.items, result);
-}
-
-const StrVar* leadingVariable(const StrForm& form) {
-    const StrItem* first = form.items;
-    if (form.empty || first == nullptr || first->kind != ItemKind::Variable) return nullptr;
-    if (first->classification.reports || first->classification.index != nullptr) return nullptr;
-    return first->var;
 }
 
 void evalStringAfterLead(Interp& in, StrForm& form, StringValue& rest) {
