@@ -540,7 +540,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Choices choices(data, size);
     Program program(choices);
     program.build();
-    const std::string cp866 = kel::fuzz::runCase(program.text(), program.input(), program.edition());
+    bool exhausted = true;
+    const std::string cp866 =
+        kel::fuzz::runCase(program.text(), program.input(), program.edition(), false, true, &exhausted);
+    kel::fuzz::checkUncounted(program.text(), program.input(), program.edition(), cp866, exhausted);
     // The same file with every line analysed afresh on every run must write
     // what the forms kept from each line's first run wrote. This run stays
     // out of the replay digest, which holds one line per file form.

@@ -29,8 +29,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Run with the forms kept from each line's first run, then with every
     // line analysed afresh: what a kept form does on the later runs of its
     // line must be what a form built anew for that run does.
-    const std::string kept = kel::fuzz::runCase(program, input, edition);
+    bool exhausted = true;
+    const std::string kept = kel::fuzz::runCase(program, input, edition, false, true, &exhausted);
     const std::string fresh = kel::fuzz::runCase(program, input, edition, true);
     if (fresh != kept) kel::fuzz::violated("the kept forms wrote something else than fresh analysis", kept + "\n--- afresh ---\n" + fresh);
+    kel::fuzz::checkUncounted(program, input, edition, kept, exhausted);
     return 0;
 }

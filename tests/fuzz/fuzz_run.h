@@ -57,9 +57,13 @@ inline std::string inEncoding(std::string_view cp866, Encoding encoding) {
 // nothing more than the one error line, which ends the output; an exhausted
 // budget only on a run that raised no error.
 // With `fresh` every line is analysed afresh on every run instead of running
-// the form kept from its first run (without it, as the build decides).
-// Returns the output as written, in the encoding the console chose.
-inline std::string runCase(std::string_view program, std::string_view input, Edition edition, bool fresh = false) {
+// the form kept from its first run (without it, as the build decides). With
+// `counted` false no line budget counts the lines, as kel runs a program;
+// such a run stays out of the replay digest. `exhausted`, when given, tells
+// whether the budget ran out. Returns the output as written, in the
+// encoding the console chose.
+inline std::string runCase(std::string_view program, std::string_view input, Edition edition, bool fresh = false,
+                           bool counted = true, bool* exhausted = nullptr) {
     std::string output;
     auto console = std::make_unique<Console>();
     openMemoryConsole(*console, &output, input);
@@ -67,7 +71,7 @@ inline std::string runCase(std::string_view program, std::string_view input, Edi
     in.console = console.get();
     in.edition = edition;
     in.fixedSeed = 1;
-    in.lineBudget = kLineBudget;
+    if (counted) in.lineBudget = kLineBudget;
     if (fresh) in.freshAnalysis = true;
     in.hints = hintsForced;
 
@@ -95,9 +99,21 @@ inline std::string runCase(std::string_view program, std::string_view input, Edi
         }
         if (!found) violated("the last line after a report is not the error line", output);
     }
-    if (digestSink != nullptr) writeDigest(output, in, edition);
+    if (digestSink != nullptr && counted) writeDigest(output, in, edition);
+    if (exhausted != nullptr) *exhausted = in.budgetExhausted;
     releaseRun(in);
     return output;
+}
+
+// A program that ended within the budget, run again without one: its loops'
+// code, made and run the way that counts no lines, must write the same.
+inline void checkUncounted(std::string_view program, std::string_view input, Edition edition,
+                           const std::string& counted, bool exhausted) {
+    if (exhausted) return;
+    const std::string uncounted = runCase(program, input, edition, false, false);
+    if (uncounted != counted) {
+        violated("the run without a line budget wrote something else", counted + "\n--- without a budget ---\n" + uncounted);
+    }
 }
 
 }  // namespace kel::fuzz
