@@ -79,9 +79,14 @@ inline constexpr Number kUnitIncrement{1.0};  // the increment of a loop without
 inline Number advanceWhole(Interp& in, Number value, Number increment) { return checked(in, value + increment); }
 
 // The loop's end test: whether it has run past its limit, for an increment
-// of this sign.
+// of this sign; for an increment whose sign is known (a written number),
+// the test of that sign alone.
+template <bool kUpward>
+inline bool pastLimitGoing(Number value, Number limit) {
+    return kUpward ? value.value > limit.value : value.value < limit.value;
+}
 inline bool pastLimit(Number value, Number limit, Number increment) {
-    return increment.value > 0.0 ? value.value > limit.value : value.value < limit.value;
+    return increment.value > 0.0 ? pastLimitGoing<true>(value, limit) : pastLimitGoing<false>(value, limit);
 }
 
 // A counted loop's header run again by its "кцикл" (lineNo the header's

@@ -45,6 +45,8 @@ namespace kel {
        test against the limit (b) for an increment of a's sign. */                          \
     X(Advance) X(Test)                                                                          \
     X(Next)          /* both at once for a limit read in place */                             \
+    /* The same for an increment whose sign is known, upward and downward */                  \
+    X(TestUp) X(TestDown) X(NextUp) X(NextDown)                                                 \
     X(WhileTest)     /* a "пока" loop's re-entry: its condition (a), computed before */       \
     X(Repeat)        /* a plain loop's "кцикл": on after its header */                        \
     X(RunLine)       /* a line the steps cannot compute (output, input, strings, rnd) */      \
@@ -554,8 +556,11 @@ void makeReentry(CodeMaker& m, const ControlFrame& frame, const CountedLoopForm&
     }
     step.result = &loop.variable->var->value.value;
     step.a = by;
+    // Without "шаг" or with a written one, the increment's sign is known.
+    const bool known = loop.increment == nullptr || loop.increment->kind == NumKind::Constant;
+    const bool upward = *by > 0.0;
     if (loop.limit->direct != nullptr) {
-        step.kind = StepKind::Next;
+        step.kind = !known ? StepKind::Next : upward ? StepKind::NextUp : StepKind::NextDown;
         step.b = &loop.limit->direct->value;
         put(m, step);
         return;
@@ -563,7 +568,7 @@ void makeReentry(CodeMaker& m, const ControlFrame& frame, const CountedLoopForm&
     step.kind = StepKind::Advance;
     put(m, step);
     const double* limit = makeNumber(m, *loop.limit);
-    step.kind = StepKind::Test;
+    step.kind = !known ? StepKind::Test : upward ? StepKind::TestUp : StepKind::TestDown;
     step.b = limit;
     put(m, step);
 }
@@ -890,6 +895,29 @@ stepTest:
         return;
     }
     goto again;
+#define KEL_NEXT_GOING(name, upward)                                       \
+    step##name:                                                            \
+    if (!keepAdvance(step)) goto wholeWay;                                 \
+    ++in.codePasses;                                                       \
+    if (pastLimitGoing<upward>(Number(*step->result), Number(*step->b))) { \
+        leaveLoop(in);                                                     \
+        return;                                                            \
+    }                                                                      \
+    goto again;
+#define KEL_TEST_GOING(name, upward)                                       \
+    step##name:                                                            \
+    advance = nullptr;                                                     \
+    if (pastLimitGoing<upward>(Number(*step->result), Number(*step->b))) { \
+        leaveLoop(in);                                                     \
+        return;                                                            \
+    }                                                                      \
+    goto again;
+    KEL_NEXT_GOING(NextUp, true)
+    KEL_NEXT_GOING(NextDown, false)
+    KEL_TEST_GOING(TestUp, true)
+    KEL_TEST_GOING(TestDown, false)
+#undef KEL_NEXT_GOING
+#undef KEL_TEST_GOING
 stepWhileTest:
     ++in.codePasses;
     if (!isTrue(Number(*step->a))) {
