@@ -248,29 +248,12 @@ std::string_view elementValue(Interp& in, StrItem& item, std::int32_t index) {
     return true;
 }
 
-// An item's value by its way, as the whole way would read it: its
-// classification evaluates nothing but an index quickNumber reads, and what
-// it reads is found. True when it took that way (after a report from a
-// "подстр"'s start or count, out is meaningless); false, with nothing done,
-// otherwise. A quoted text of a line is shorter than a value, so nothing of
-// it is cut.
-[[gnu::always_inline]] inline bool itemQuick(Interp& in, const StrItem& item, std::string_view& out) {
-    switch (item.way) {
-        case ItemWay::Quoted: out = item.text; return true;
-        case ItemWay::Variable:
-            if (item.var == nullptr) return false;
-            out = item.var->value.view();
-            return true;
-        case ItemWay::Substring: return substringQuick(in, item, out);
-        case ItemWay::Element: return elementQuick(in, item, out);
-        case ItemWay::Whole: return false;
-    }
-    return false;
-}
-
-// The same without a call, where nothing is evaluated: a "подстр" only
-// when its start and count are read in place. Reading changes nothing, so
-// an item it does not read is then read by itemQuick or the whole way.
+// An item's value by its way without a call, where nothing is evaluated:
+// its classification evaluates nothing but an index quickNumber reads, what
+// it reads is found, and a "подстр" has its start and count read in place.
+// False, with nothing done, otherwise; reading changes nothing, so such an
+// item is then read by itemQuick or the whole way. A quoted text of a line
+// is shorter than a value, so nothing of it is cut.
 [[gnu::always_inline]] inline bool itemInPlace(const Interp& in, const StrItem& item, std::string_view& out) {
     switch (item.way) {
         case ItemWay::Quoted: out = item.text; return true;
@@ -291,6 +274,15 @@ std::string_view elementValue(Interp& in, StrItem& item, std::int32_t index) {
         case ItemWay::Whole: return false;
     }
     return false;
+}
+
+// The same, a "подстр" also with its start and count evaluated
+// (substringQuick). True when it took its way (after a report from the
+// start or the count, out is meaningless); false, with nothing done,
+// otherwise.
+[[gnu::always_inline]] inline bool itemQuick(Interp& in, const StrItem& item, std::string_view& out) {
+    if (itemInPlace(in, item, out)) return true;
+    return item.way == ItemWay::Substring && substringQuick(in, item, out);
 }
 
 // The way an item is read by itemQuick, once it is built.
@@ -488,16 +480,14 @@ std::string_view stringValue(Interp& in, StrForm& form, StringValue& room) { ret
     return orderAfterLeft(in, l, right, order);
 }
 
-// Each one item read by its way where it can be, without a call where
-// nothing is evaluated (reading changes nothing, so the whole way then
-// reads again what was read).
+// Each one item read by its way where it can be (reading changes nothing,
+// so the whole way then reads again what was read).
 bool orderOfStrings(Interp& in, StrForm& left, StrForm& right, int& order) {
     std::string_view l, r;
-    if (left.single == nullptr || !itemInPlace(in, *left.single, l)) {
-        if (left.single == nullptr || !itemQuick(in, *left.single, l)) return orderOfStringsWhole(in, left, right, order);
-        if (in.errorRaised) return false;
-    }
-    if (right.single == nullptr || !itemInPlace(in, *right.single, r)) return orderAfterLeft(in, l, right, order);
+    if (left.single == nullptr || !itemQuick(in, *left.single, l)) return orderOfStringsWhole(in, left, right, order);
+    if (in.errorRaised) return false;
+    if (right.single == nullptr || !itemQuick(in, *right.single, r)) return orderAfterLeft(in, l, right, order);
+    if (in.errorRaised) return false;
     order = compareBytes(l, r);
     return true;
 }
