@@ -54,7 +54,11 @@ namespace kel {
                      /* reported at line `end` */                                             \
     X(RunControl)    /* a line of an inner loop or of a block around one: its form, then */  \
                      /* on at the line the run goes on from, when the code holds it */       \
-    X(OnTop)         /* the loop's "кцикл", reached with the loop's frame on top */
+    X(OnTop)         /* the loop's "кцикл", reached with the loop's frame on top */            \
+    /* An inner loop's header as a step of the code: a "пока" entered on its condition    */ \
+    /* (a), a counted loop from its start (b) by its increment (a) into its variable      */ \
+    /* (result); its "кцикл" runs its line's form, and so the inner loop's own code */          \
+    X(EnterWhile) X(EnterCounted)
 
 enum class StepKind : std::uint8_t {
 #define KEL_STEP_KIND(name) name,
@@ -388,6 +392,37 @@ void makeSteps(CodeMaker& m, const LineForm& form) {
                 m.steps[opener].end = m.line;
                 m.steps[opener].atElse = true;
             }
+            return;
+        }
+        case LineKind::While: {
+            // Outside every block of the steps' own: its frame is pushed
+            // above those the run has.
+            if (m.openCount != 0) break;
+            const double* condition = makeNumber(m, *form.condition->condition);
+            if (m.made != Made::Yes) return;
+            step.kind = StepKind::EnterWhile;
+            step.a = condition;
+            step.form = const_cast<LineForm*>(&form);
+            m.controls = true;
+            put(m, step);
+            return;
+        }
+        case LineKind::CountedLoop: {
+            const CountedLoopForm& loop = *form.countedLoop;
+            if (m.openCount != 0 || !loop.whole || !loop.inPlace) break;
+            const double* by = loop.increment == nullptr ? &kUnitIncrement.value
+                               : loop.increment->direct != nullptr ? &loop.increment->direct->value
+                                                              : nullptr;
+            if (by == nullptr) break;
+            const double* start = makeNumber(m, *loop.start);
+            if (m.made != Made::Yes) return;
+            step.kind = StepKind::EnterCounted;
+            step.a = by;
+            step.b = start;
+            step.result = &loop.variable->var->value.value;
+            step.form = const_cast<LineForm*>(&form);
+            m.controls = true;
+            put(m, step);
             return;
         }
         case LineKind::EndIf: {
@@ -941,10 +976,12 @@ stepEvaluate: {
     *step->result = value.value;
     KEL_NEXT_STEP();
 }
-stepRunControl: {
+stepRunControl:
     in.lineNo = step->line;
     step->form->run(in, *step->form, false);
     if (in.errorRaised) goto reported;
+    goto goOn;
+goOn: {
     // On at the line the run goes on from, when the code holds it and the
     // loop's frame is still below; else the main loop goes on from there,
     // as it does to answer an interrupt or a tick that came meanwhile (an
@@ -957,7 +994,29 @@ stepRunControl: {
     step = code.steps + at;
     goto dispatch;
 }
-
+stepEnterWhile:
+    // As whileStatement: the frame, then a false condition's skip.
+    in.lineNo = step->line;
+    pushControl(in, ControlKind::WhileLoop);
+    in.controlTop->condition = step->form->condition;
+    if (isTrue(Number(*step->a))) KEL_NEXT_STEP();
+    skipBlock(in, false, false, step->form->skip);
+    goto goOn;
+stepEnterCounted: {
+    // As the counted loop's first entry: the frame, the start stored, the
+    // limit evaluated (which may report, with the frame there), then a loop
+    // run past its limit skipped.
+    in.lineNo = step->line;
+    CountedLoopForm& loop = *step->form->countedLoop;
+    pushControl(in, ControlKind::CountedLoop);
+    in.controlTop->counted = &loop;
+    *step->result = *step->b;
+    Number limit;
+    if (!evalChecked(in, *loop.limit, limit)) goto reported;
+    if (!pastLimit(Number(*step->result), limit, Number(*step->a))) KEL_NEXT_STEP();
+    skipBlock(in, false, false, step->form->skip);
+    goto goOn;
+}
 stepOnTop:
     if (in.controlTop != &frame || frame.endLine != code.endLine) goto wholeWay;
     KEL_NEXT_STEP();

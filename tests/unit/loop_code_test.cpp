@@ -141,6 +141,11 @@ constexpr MixedProgram kMixedPrograms[] = {
       "    a(i+j):=j\n  кцикл\n  если i>2 то\n    цикл от j:=1 до i\n      если j>1 то\n        вывод(a(j+i))\n"
       "      кесли\n    кцикл\n  кесли\nкцикл\n"),
      true},
+    // An inner counted loop entered, skipped, and stopped at its header by
+    // a limit out of range, with both frames there.
+    {("[a(1..3)]\na(1):=2\na(3):=1\nцикл от i:=1 до 4\n  цикл от j:=1 до a(i)\n    вывод(j)\n  кцикл\n"
+      "кцикл\n"),
+     true},
     // Elements at a sum or difference read by one step, at an index that
     // needs rounding and at one out of range; "если" on a comparison.
     {("[a(0..6)]\nцикл от k:=0 до 6\n  a(k):=k*k\nкцикл\ns:=0\nцикл от k:=1 до 9\n  s:=s+a(k*0.3+0.1)\n"
