@@ -142,6 +142,27 @@ Number integerPart(Number x);
 // "sign": 1, -1 or 0.
 inline Number signOf(Number x) { return Number(x > Number(0) ? 1.0 : x < Number(0) ? -1.0 : 0.0); }
 
+// "int" of a quotient of two whole numbers, each of magnitude below 2^39,
+// the divisor not 0: the whole part of the double quotient, which is
+// integerPart(x / y). Let q = x / y exactly and n its whole part toward
+// zero, |n| < 2^39; then |q| - |n| is at most 1 - 1/|y|, and 1/|y| is more
+// than |n| / 2^39, at least the spacing of the 40-bit Numbers (and of the
+// doubles) just below |n| + 1; so neither the rounding to a Number nor the
+// double division carries q up to the next whole number, and both keep n.
+// False, with nothing written, for other operands.
+inline bool integerOfQuotient(Number x, Number y, Number& out) {
+    constexpr double kWholeBelow = 0x1p39;
+    const double ax = x.value < 0 ? -x.value : x.value;
+    const double ay = y.value < 0 ? -y.value : y.value;
+    if (!(ax < kWholeBelow && ay < kWholeBelow && ay >= 1.0)) return false;
+    if (static_cast<double>(static_cast<std::int64_t>(x.value)) != x.value ||
+        static_cast<double>(static_cast<std::int64_t>(y.value)) != y.value) {
+        return false;
+    }
+    out = Number(static_cast<double>(static_cast<std::int64_t>(x.value / y.value)));
+    return true;
+}
+
 // Exact for every integer of at most 40 significant bits (all 32-bit values).
 Number numberFromInt(std::int64_t i);
 

@@ -29,6 +29,7 @@ namespace kel {
     X(Add) X(Subtract) X(Multiply) X(Divide)                                                   \
     X(Equal) X(Less) X(Greater) X(LessEqual) X(GreaterEqual) X(NotEqual)                       \
     X(And) X(Or) X(Negate) X(Integer) X(Sign)                                                  \
+    X(IntegerOfQuotient)  /* result: "int" of a / b, a quotient's step and its whole part */   \
     X(Element)       /* result: the element of `array` at a */                                \
     /* The element of `array` at a + b, a - b: an index's sum or difference and its read */     \
     X(ElementOfSum) X(ElementOfDifference)                                                      \
@@ -260,7 +261,20 @@ const double* makeNumber(CodeMaker& m, const NumForm& form) {
         }
         case NumKind::Negate: return putValue(m, StepKind::Negate, makeNumber(m, *form.left));
         case NumKind::Function:
-            if (form.function == Function::Int) return putValue(m, StepKind::Integer, makeNumber(m, *form.left));
+            if (form.function == Function::Int) {
+                const std::uint32_t before = m.count;
+                const double* argument = makeNumber(m, *form.left);
+                if (m.made != Made::Yes) return nullptr;
+                // A quotient computed by its own last step: that step takes
+                // its whole part too, into its own result.
+                if (m.count != before && m.lastKind == StepKind::Divide && form.left->direct == nullptr &&
+                    form.left->kind == NumKind::QuotientOrPower && form.left->op == Operator::Divide) {
+                    if (m.steps != nullptr) m.steps[m.count - 1].kind = StepKind::IntegerOfQuotient;
+                    m.lastKind = StepKind::IntegerOfQuotient;
+                    return argument;
+                }
+                return putValue(m, StepKind::Integer, argument);
+            }
             if (form.function == Function::Sign) return putValue(m, StepKind::Sign, makeNumber(m, *form.left));
             break;
         default: break;
@@ -837,6 +851,17 @@ stepNegate:
 stepInteger:
     *step->result = integerPart(Number(*step->a)).value;
     KEL_NEXT_STEP();
+stepIntegerOfQuotient: {
+    Number whole;
+    if (integerOfQuotient(Number(*step->a), Number(*step->b), whole)) [[likely]] {
+        *step->result = whole.value;
+        KEL_NEXT_STEP();
+    }
+    // Else the quotient as its step would keep it, then its whole part.
+    if (!keepRounded<Arithmetic::Quotient>(step)) goto wholeWay;
+    *step->result = integerPart(Number(*step->result)).value;
+    KEL_NEXT_STEP();
+}
 stepSign:
     *step->result = signOf(Number(*step->a)).value;
     KEL_NEXT_STEP();

@@ -860,6 +860,45 @@ TEST(NumberConversion, IntegersAndTruncation) {
     }
 }
 
+// The whole part of a quotient of whole numbers below 2^39, as a loop's
+// code takes it for "int(x/y)", is what the quotient rounded to a Number
+// gives: every small pair, pairs of random sizes, and quotients just below a
+// whole number with the largest divisors, where a rounding up would show.
+TEST(NumberConversion, WholePartOfAQuotientOfWholeNumbers) {
+    auto check = [](double x, double y) {
+        Number got;
+        ASSERT_TRUE(integerOfQuotient(Number(x), Number(y), got)) << x << " / " << y;
+        const Number want = integerPart(Number(x) / Number(y));
+        ASSERT_TRUE(sameResult(got, want.value)) << x << " / " << y << " gives " << hex(got.value) << ", not "
+                                                 << hex(want.value);
+    };
+    for (int x = -300; x <= 300; ++x) {
+        for (int y = -300; y <= 300; ++y) {
+            if (y != 0) check(x, y);
+        }
+    }
+    NumberSource src(0x9cd);
+    for (int i = 0; i < 200000; ++i) {
+        const double y = double(src.below(std::uint64_t{1} << src.between(1, 39)) | 1);
+        const double x = double(src.below(std::uint64_t{1} << src.between(1, 39)));
+        check(src.coin() ? -x : x, src.coin() ? -y : y);
+        // Just below a multiple of y, within 2^39.
+        const double n = std::floor((0x1p39 - 1) / y);
+        const double k = n <= 1 ? 1 : double(src.below(std::uint64_t(n)) + 1);
+        check(k * y - 1, y);
+    }
+    for (double y : {0x1p38 + 1, 0x1p39 - 1, 0x1p39 - 3, 3.0, 7.0}) {
+        for (double x : {y - 1, 0x1p39 - 1, 0x1p39 - 2, 2 * y - 1}) {
+            if (x < 0x1p39) check(x, y);
+        }
+    }
+    // Not whole, too large, or a divisor below 1: the general way decides.
+    Number unused;
+    for (auto [x, y] : {std::pair{0.5, 3.0}, {3.0, 0.5}, {0x1p39, 3.0}, {3.0, 0x1p39}, {3.0, 0.0}, {-0.0, 0.0}}) {
+        EXPECT_FALSE(integerOfQuotient(Number(x), Number(y), unused)) << x << " / " << y;
+    }
+}
+
 TEST(NumberConversion, FromIntegers) {
     const std::int64_t edges[] = {0,
                                   1,
