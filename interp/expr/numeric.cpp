@@ -1,6 +1,5 @@
 // Numeric forms: how they are built from a text, and their evaluation with
 // the operators, comparisons, "и"/"или" and the built-in functions.
-#include <cstring>
 
 #include "base/keywords.h"
 #include "base/messages.h"

@@ -71,12 +71,12 @@ ClassForm reporting(Message message) {
 
 // The substring of "подстр": positions from 1, a start below 1 counts as 1.
 [[gnu::always_inline]] inline std::string_view substring(std::string_view text, Number startValue, Number countValue) {
-    std::int64_t start = truncateNumber(startValue);
-    const std::int64_t count = truncateNumber(countValue);
+    std::int32_t start = truncateNumber(startValue);
+    const std::int32_t count = truncateNumber(countValue);
     if (start < 1) start = 1;
-    const auto size = static_cast<std::int64_t>(text.size());
+    const auto size = static_cast<std::int32_t>(text.size());  // at most 255
     if (start > size || count <= 0) return {};
-    const std::int64_t available = size - start + 1;
+    const std::int32_t available = size - start + 1;
     return {text.data() + (start - 1), static_cast<std::size_t>(count < available ? count : available)};
 }
 
