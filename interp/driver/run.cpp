@@ -386,6 +386,7 @@ void runLine(Interp& in, LineForm& form, bool reentry);
     classify(in, form.target);
     if (in.errorRaised) return;
     if (form.string) {
+        if (storeStringQuick(in, form.store, form.where, *form.text)) return;
         // "s$:=s$+...": the rest is appended to the variable in place, as
         // storing the whole value would leave it (the first 255 characters).
         if (form.store.kind == ExprKind::StringValue && !form.store.reports && form.store.index == nullptr &&

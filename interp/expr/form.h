@@ -32,6 +32,7 @@ struct NumVar;
 struct StrVar;
 struct NumArray;
 struct StrArray;
+struct StoreTarget;
 
 inline constexpr std::size_t kArgumentSlots = 5;
 
@@ -96,6 +97,13 @@ std::string_view stringValue(Interp& in, StrForm& form, StringValue& room);
 // The order of the values of two string forms, evaluated in turn as
 // stringValue evaluates them, by compareBytes; false after a report.
 bool orderOfStrings(Interp& in, StrForm& left, StrForm& right, int& order);
+// An assignment of a string form to a variable found before, whose target's
+// classification (`store`) evaluates and reports nothing, where the value
+// is one item read by its way, or that variable followed by one such item:
+// the item's value stored into the variable, or appended to it, in place,
+// as storing the value evalString gives would leave it. True when it was
+// (after a report nothing is stored); false, with nothing done, otherwise.
+bool storeStringQuick(Interp& in, const ClassForm& store, StoreTarget& where, StrForm& text);
 
 // A string expression: its items (expr/operand.cpp), and where its value is
 // read in place without evaluating anything when it is one quoted text or

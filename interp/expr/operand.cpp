@@ -4,6 +4,7 @@
 #include "base/report.h"
 #include "expr/form.h"
 #include "expr/scan.h"
+#include "store/assign.h"
 #include "store/store.h"
 
 namespace kel {
@@ -489,6 +490,22 @@ bool orderOfStrings(Interp& in, StrForm& left, StrForm& right, int& order) {
     if (right.single == nullptr || !itemQuick(in, *right.single, r)) return orderAfterLeft(in, l, right, order);
     if (in.errorRaised) return false;
     order = compareBytes(l, r);
+    return true;
+}
+
+bool storeStringQuick(Interp& in, const ClassForm& store, StoreTarget& where, StrForm& text) {
+    if (store.kind != ExprKind::StringValue || store.reports || store.index != nullptr || where.strVar == nullptr)
+        return false;
+    std::string_view value;
+    if (text.single != nullptr) {
+        if (!itemQuick(in, *text.single, value)) return false;
+        if (!in.errorRaised) where.strVar->value.assign(value);
+        return true;
+    }
+    // "s$:=s$+...": the item read before the variable grows, as the rest is.
+    if (leadingVariable(text) != where.strVar || text.items->next->next != nullptr) return false;
+    if (!itemQuick(in, *text.items->next, value)) return false;
+    if (!in.errorRaised) where.strVar->value.append(value);
     return true;
 }
 

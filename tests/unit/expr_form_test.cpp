@@ -216,6 +216,20 @@ TEST(ExprForms, StringItemsReadInPlaceGiveWhatTheWholeWayGives) {
          "0001\n11\nабвгдежзиа|tuvwxyz\n255 pqrstu\n"
          "0111\n11\nabcdefghijklmnopqrstuvwxyz|tuvwxyz\n255 pqrstu\n"
          "Ошибка в строке 14: Индекс вне диапазона\n"},
+        // A variable given a part of itself, extended by itself and by a part
+        // of itself, past 255 characters.
+        {"s$:=\"abcdefghij\"\n"
+         "s$:=подстр(s$,3,5)\n"
+         "вывод(s$)\n"
+         "s$:=s$+s$\n"
+         "s$:=s$+подстр(s$,2,300)\n"
+         "вывод(s$,\"|\",длина(s$))\n"
+         "цикл от k:=1 до 6\n"
+         "  s$:=s$+s$\n"
+         "кцикл\n"
+         "вывод(длина(s$),подстр(s$,250,9))\n"
+         "s$:=s$+подстр(s$,1/0,1)\n",
+         "cdefg\ncdefgcdefgdefgcdefg|19\n255efgcde\nОшибка в строке 11: Деление на ноль\n"},
     };
     expectKeptFormsAsFresh(cases);
 }
