@@ -70,6 +70,7 @@ void pushControl(Interp& in, ControlKind kind) {
     frame->kind = kind;
     frame->headerLine = in.lineNo;
     frame->endLine = 0;
+    frame->passes = 0;
     frame->counted = nullptr;
     frame->next = in.controlTop;
     in.controlTop = frame;

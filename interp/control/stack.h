@@ -23,6 +23,9 @@ struct LoopCodeState;
 
 struct ControlFrame {
     ControlKind kind;
+    // An inner loop's passes made by the steps of an outer loop's code since
+    // it was entered (driver/loop_code.cpp), 0 when pushed.
+    std::uint32_t passes;
     std::uint32_t headerLine;
     std::uint32_t endLine;  // the loop's "кцикл" line once it has run, else 0
     // A loop's own form, kept with its frame when forms are kept, so that

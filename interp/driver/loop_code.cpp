@@ -58,8 +58,10 @@ namespace kel {
     X(OnTop)         /* the loop's "кцикл", reached with the loop's frame on top */            \
     /* An inner loop's header as a step of the code: a "пока" entered on its condition    */ \
     /* (a), a counted loop from its start (b) by its increment (a) into its variable      */ \
-    /* (result); its "кцикл" runs its line's form, and so the inner loop's own code */          \
-    X(EnterWhile) X(EnterCounted)
+    /* (result); an inner "пока"'s re-entry by its "кцикл" on its condition (a), back to */ \
+    /* the body's first step `to`, for a few passes, then by the line's form, which runs   */ \
+    /* the inner loop's own code */                                                          \
+    X(EnterWhile) X(EnterCounted) X(WhileAgain)
 
 enum class StepKind : std::uint8_t {
 #define KEL_STEP_KIND(name) name,
@@ -116,6 +118,9 @@ namespace {
 constexpr std::uint32_t kStepsMax = 1024;
 constexpr std::uint32_t kLinesMax = kStepsMax;  // every line of a body is one step at least
 constexpr unsigned kOpenMax = 16;          // "если" blocks open at once
+// The passes of an inner loop that its "кцикл" makes as steps of the outer
+// loop's code before the inner loop's own code takes over.
+constexpr std::uint32_t kPassesByStep = 8;
 constexpr std::uint32_t kDelayMax = 4096;  // re-entries between two tries at the most
 
 enum class Made : std::uint8_t { Yes, NotYet, Never };
@@ -149,6 +154,12 @@ struct CodeMaker {
     // and pop its frame, so that the inner loop's frame is pushed above it.
     bool framed[kLinesMax];
     bool controls = false;  // whether some step runs a line of an inner loop or a framed block
+    // For an inner loop's "кцикл" line (by its distance from the header's
+    // next line), its header's line as the lines nest, 0 for none; and
+    // where each line's steps begin.
+    std::uint32_t loopHeader[kLinesMax];
+    std::uint32_t lineAt[kLinesMax];
+    std::uint32_t bodyFirst = 0;  // the line after the header of the loop the code is made for
 };
 
 constexpr std::uint32_t kNoElse = ~std::uint32_t{0};
@@ -439,6 +450,27 @@ void makeSteps(CodeMaker& m, const LineForm& form) {
             put(m, step);
             return;
         }
+        case LineKind::EndLoop: {
+            // The "кцикл" of an inner loop whose header is in the body.
+            if (m.openCount != 0) break;
+            const std::uint32_t header = m.loopHeader[m.line - m.bodyFirst];
+            if (header == 0) break;
+            const LineForm* opener = keptForm(m.in, header);
+            step.end = header;
+            step.to = m.lineAt[header + 1 - m.bodyFirst];
+            step.form = const_cast<LineForm*>(&form);
+            // Only a "пока": a counted loop's own code makes its passes with
+            // fewer instructions than these steps, which pays for short
+            // loops only, and those are mostly "пока" loops.
+            if (opener->kind != LineKind::While) break;
+            const double* condition = makeNumber(m, *opener->condition->condition);
+            if (m.made != Made::Yes) return;
+            step.kind = StepKind::WhileAgain;
+            step.a = condition;
+            m.controls = true;
+            put(m, step);
+            return;
+        }
         case LineKind::EndIf: {
             if (m.openCount == 0) break;
             step.kind = StepKind::EndIf;
@@ -522,7 +554,13 @@ void findFramedBlocks(CodeMaker& m, const ControlFrame& frame) {
         fail(m, Made::Never);
         return;
     }
-    for (std::uint32_t i = 0; i < lines; ++i) m.framed[i] = false;
+    for (std::uint32_t i = 0; i < lines; ++i) {
+        m.framed[i] = false;
+        m.loopHeader[i] = 0;
+    }
+    std::uint32_t loops[kOpenMax];  // the inner loops' headers open, as the lines nest
+    unsigned loopCount = 0;
+    bool loopsNest = true;
     for (std::uint32_t i = 0; i < lines; ++i) {
         const LineForm* form = keptForm(m.in, frame.headerLine + 1 + i);
         if (form == nullptr) {
@@ -553,6 +591,13 @@ void findFramedBlocks(CodeMaker& m, const ControlFrame& frame) {
                 if (controlsAnInnerLoop(*form)) {
                     for (unsigned k = openCount; k > 0 && !open[k - 1].framed; --k) open[k - 1].framed = true;
                 }
+                if (form->kind == LineKind::While || form->kind == LineKind::CountedLoop ||
+                    form->kind == LineKind::PlainLoop) {
+                    if (loopCount == kOpenMax) loopsNest = false;
+                    if (loopsNest) loops[loopCount++] = frame.headerLine + 1 + i;
+                } else if (form->kind == LineKind::EndLoop && loopsNest && loopCount != 0) {
+                    m.loopHeader[i] = loops[--loopCount];
+                }
                 break;
         }
     }
@@ -566,11 +611,13 @@ void markLine(CodeMaker& m, const ControlFrame& frame, std::uint32_t n) {
 
 void makeBody(CodeMaker& m, const ControlFrame& frame) {
     findFramedBlocks(m, frame);
+    m.bodyFirst = frame.headerLine + 1;
     for (std::uint32_t n = frame.headerLine + 1; n < frame.endLine && m.made == Made::Yes; ++n) {
         LineForm* form = keptForm(m.in, n);
         m.line = n;
         m.lineStart = true;
         markLine(m, frame, n);
+        m.lineAt[n - m.bodyFirst] = m.count;
         makeLine(m, *form, m.framed[n - frame.headerLine - 1]);
     }
     if (m.openCount != 0) fail(m, Made::Never);
@@ -1042,6 +1089,28 @@ stepEnterCounted: {
     skipBlock(in, false, false, step->form->skip);
     goto goOn;
 }
+// An inner "пока" loop's re-entry by its "кцикл", with its frame on
+// top (else the line is left to the main loop, as it is when an interrupt
+// is due): for its first few passes by the steps, then by the line's form,
+// which goes on in the inner loop's own code (cheaper for a long loop, dearer
+// to enter).
+stepWhileAgain: {
+    ControlFrame* top = in.controlTop;
+    if (interruptRequested() || top == nullptr || top->kind != ControlKind::WhileLoop ||
+        top->headerLine != step->end) {
+        goto wholeWay;
+    }
+    if (++top->passes > kPassesByStep) goto stepRunControl;
+    top->endLine = step->line;
+    ++in.codePasses;
+    if (isTrue(Number(*step->a))) {
+        step = code.steps + step->to;
+        goto dispatch;
+    }
+    leaveLoop(in);
+    KEL_NEXT_STEP();
+}
+
 stepOnTop:
     if (in.controlTop != &frame || frame.endLine != code.endLine) goto wholeWay;
     KEL_NEXT_STEP();
