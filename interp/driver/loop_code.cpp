@@ -918,22 +918,18 @@ stepElement: {
     *step->result = read->value;
     KEL_NEXT_STEP();
 }
-stepElementOfSum: {
-    Number index;
-    if (!computed<Arithmetic::Sum>(step, index)) goto wholeWay;
-    const Number* read = elementOf(*step->array, index.value);
-    if (read == nullptr) goto wholeWay;
-    *step->result = read->value;
-    KEL_NEXT_STEP();
-}
-stepElementOfDifference: {
-    Number index;
-    if (!computed<Arithmetic::Difference>(step, index)) goto wholeWay;
-    const Number* read = elementOf(*step->array, index.value);
-    if (read == nullptr) goto wholeWay;
-    *step->result = read->value;
-    KEL_NEXT_STEP();
-}
+#define KEL_ELEMENT_AT(name, op)                                    \
+    step##name: {                                                   \
+        Number index;                                               \
+        if (!computed<op>(step, index)) goto wholeWay;              \
+        const Number* read = elementOf(*step->array, index.value);  \
+        if (read == nullptr) goto wholeWay;                         \
+        *step->result = read->value;                                \
+        KEL_NEXT_STEP();                                            \
+    }
+    KEL_ELEMENT_AT(ElementOfSum, Arithmetic::Sum)
+    KEL_ELEMENT_AT(ElementOfDifference, Arithmetic::Difference)
+#undef KEL_ELEMENT_AT
 stepStoreElement: {
     Number* stored = elementOf(*step->array, *step->a);
     if (stored == nullptr) goto wholeWay;
