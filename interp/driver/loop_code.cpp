@@ -774,7 +774,7 @@ inline double logical(bool conjunction, const CodeStep* step) {
 
 // The element of a kept array at an index, when the array holds it.
 [[gnu::always_inline]] inline Number* elementOf(NumArray& array, double index) {
-    return heldElement(array, truncateNumber(Number(index)));
+    return heldElementAt(array, Number(index));
 }
 
 // The steps run one after another, each jumping straight to the next one's

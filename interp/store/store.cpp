@@ -2,6 +2,7 @@
 #include "store/store.h"
 
 #include <algorithm>
+#include <type_traits>
 #include <iterator>
 
 #include "base/messages.h"
@@ -126,6 +127,10 @@ void declareIn(Interp& in, Array*& head, std::uint64_t (&names)[1024], std::stri
     }
     array->low = low;
     array->high = high;
+    if constexpr (std::is_same_v<Array, NumArray>) {
+        array->lowBound = low;
+        array->highBound = high;
+    }
     array->declared = ++in.arrayDeclarations;
 }
 

@@ -37,6 +37,7 @@ struct NumArray {
     Name name;
     std::uint8_t low;
     std::uint8_t high;
+    double lowBound, highBound;  // low and high as numbers, for heldElementAt
     Number* elements;        // element i at i - low
     std::uint32_t declared;  // Interp::arrayDeclarations when it was declared
     NumArray* next;
@@ -98,6 +99,16 @@ template <typename Array>
 template <typename Array>
 [[gnu::always_inline]] inline auto* heldElement(Array& array, std::int32_t index) {
     return holdsIndex(array, index) ? &elementAt(array, index) : nullptr;
+}
+// The same for an index as it stands, a Number: one within the bounds as a
+// number truncates to a whole number within them (the bounds are whole),
+// so the bounds decide it without the truncation's limits; the truncation
+// decides any other.
+[[gnu::always_inline]] inline Number* heldElementAt(NumArray& array, Number index) {
+    if (index.value >= array.lowBound && index.value <= array.highBound) [[likely]] {
+        return &elementAt(array, static_cast<std::int32_t>(index.value));
+    }
+    return heldElement(array, truncateNumber(index));
 }
 // The same for an index evaluated the whole way: one the array does not
 // hold is reported.
