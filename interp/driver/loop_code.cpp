@@ -15,6 +15,7 @@
 #include "control/statements.h"
 #include "driver/forms.h"
 #include "driver/line_form.h"
+#include "driver/run.h"
 #include "expr/form.h"
 #include "base/number.h"
 #include "platform/process.h"
@@ -564,7 +565,7 @@ void findFramedBlocks(CodeMaker& m, const ControlFrame& frame) {
     for (std::uint32_t i = 0; i < lines; ++i) {
         const LineForm* form = keptForm(m.in, frame.headerLine + 1 + i);
         if (form == nullptr) {
-            fail(m, Made::NotYet);  // a line that has not run yet
+            fail(m, Made::NotYet);  // none is: makeCode builds them
             return;
         }
         switch (form->kind) {
@@ -696,6 +697,10 @@ void makeLoop(CodeMaker& m, const ControlFrame& frame) {
 
 Made makeCode(Interp& in, const ControlFrame& frame, LoopCodeState& state) {
     if (frame.endLine <= frame.headerLine) return Made::Never;
+    // A line the body has not run yet gets its form now, from its text, as
+    // its first run would build it: what needs a record found waits for it.
+    if (frame.endLine - frame.headerLine - 1 > kLinesMax) return Made::Never;
+    for (std::uint32_t n = frame.headerLine + 1; n < frame.endLine; ++n) keptFormOf(in, n);
     CodeMaker counting(in);
     makeLoop(counting, frame);
     if (counting.made != Made::Yes) return counting.made;
@@ -1167,7 +1172,7 @@ reported: {
         switch (makeCode(in, frame, state)) {
             case Made::Yes: state.delay = 0; break;
             case Made::NotYet:
-                // A line not run yet, a record not found yet: the next try
+                // A record not found yet: the next try
                 // waits twice as long as this one.
                 state.delay = state.delay == 0 ? 1 : (state.delay < kDelayMax ? 2 * state.delay : kDelayMax);
                 state.wait = state.delay;

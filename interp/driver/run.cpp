@@ -493,6 +493,8 @@ bool assignsElement(const AssignForm& form) {
 
 void executeLine(Interp& in) { runLine(in, formOf(in, in.lineNo), false); }
 
+LineForm& keptFormOf(Interp& in, std::uint32_t n) { return formOf(in, n); }
+
 void runProgram(Interp& in, const char* argument) {
     beginRun(in);
     if (argument == nullptr) {

@@ -26,6 +26,12 @@ void resumeProgram(Interp& in);
 // (with freshAnalysis, on every run).
 void executeLine(Interp& in);
 
+// The kept form of line n, built from its text first when the line has not
+// run yet: building a form runs nothing and reports nothing (a loop's code
+// is made so from lines its body has not run yet). Forms kept only.
+struct LineForm;
+LineForm& keptFormOf(Interp& in, std::uint32_t n);
+
 // Releases whatever a run still holds (the stores, the control stack, the
 // program text). Nothing observable depends on it; tests that run many
 // programs in one process call it after each.

@@ -141,6 +141,8 @@ constexpr MixedProgram kMixedPrograms[] = {
       "    a(i+j):=j\n  кцикл\n  если i>2 то\n    цикл от j:=1 до i\n      если j>1 то\n        вывод(a(j+i))\n"
       "      кесли\n    кцикл\n  кесли\nкцикл\n"),
      true},
+    // A line that runs on the last pass only, in the code from the first.
+    {"s:=0\nцикл от k:=1 до 6\n  s:=s+k\n  если k=6 то\n    вывод(s,\" \",k)\n  кесли\nкцикл\n", true},
     // An inner "пока" of 7, 14 and 21 passes: its first passes made by the
     // outer loop's steps, the rest by its own code.
     {"s:=0\nцикл от k:=1 до 3\n  x:=k*7\n  пока x>0\n    x:=x-1\n    s:=s+1\n  кцикл\nкцикл\nвывод(s)\n", true},
