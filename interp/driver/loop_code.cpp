@@ -156,10 +156,10 @@ struct CodeMaker {
     bool framed[kLinesMax];
     bool controls = false;  // whether some step runs a line of an inner loop or a framed block
     // For an inner loop's "кцикл" line (by its distance from the header's
-    // next line), its header's line as the lines nest, 0 for none; and
-    // where each line's steps begin.
-    std::uint32_t loopHeader[kLinesMax];
-    std::uint32_t lineAt[kLinesMax];
+    // next line), its header's line as the lines nest, less the loop's own
+    // header line (0 for none); and where each line's steps begin.
+    std::uint16_t loopHeader[kLinesMax];
+    std::uint16_t lineAt[kLinesMax];
     std::uint32_t bodyFirst = 0;  // the line after the header of the loop the code is made for
 };
 
@@ -454,8 +454,8 @@ void makeSteps(CodeMaker& m, const LineForm& form) {
         case LineKind::EndLoop: {
             // The "кцикл" of an inner loop whose header is in the body.
             if (m.openCount != 0) break;
-            const std::uint32_t header = m.loopHeader[m.line - m.bodyFirst];
-            if (header == 0) break;
+            if (m.loopHeader[m.line - m.bodyFirst] == 0) break;
+            const std::uint32_t header = m.bodyFirst - 1 + m.loopHeader[m.line - m.bodyFirst];
             const LineForm* opener = keptForm(m.in, header);
             step.end = header;
             step.to = m.lineAt[header + 1 - m.bodyFirst];
@@ -597,7 +597,7 @@ void findFramedBlocks(CodeMaker& m, const ControlFrame& frame) {
                     if (loopCount == kOpenMax) loopsNest = false;
                     if (loopsNest) loops[loopCount++] = frame.headerLine + 1 + i;
                 } else if (form->kind == LineKind::EndLoop && loopsNest && loopCount != 0) {
-                    m.loopHeader[i] = loops[--loopCount];
+                    m.loopHeader[i] = static_cast<std::uint16_t>(loops[--loopCount] - frame.headerLine);
                 }
                 break;
         }
@@ -618,7 +618,7 @@ void makeBody(CodeMaker& m, const ControlFrame& frame) {
         m.line = n;
         m.lineStart = true;
         markLine(m, frame, n);
-        m.lineAt[n - m.bodyFirst] = m.count;
+        m.lineAt[n - m.bodyFirst] = static_cast<std::uint16_t>(m.count);
         makeLine(m, *form, m.framed[n - frame.headerLine - 1]);
     }
     if (m.openCount != 0) fail(m, Made::Never);
@@ -695,23 +695,33 @@ void makeLoop(CodeMaker& m, const ControlFrame& frame) {
     }
 }
 
+// The first pass: the steps and results the code will have. A call of its
+// own, so that its maker is off the stack before the second pass's is on.
+[[gnu::noinline]] Made countCode(const Interp& in, const ControlFrame& frame, std::uint32_t& steps,
+                                 std::uint32_t& results) {
+    CodeMaker counting(in);
+    makeLoop(counting, frame);
+    steps = counting.count;
+    results = counting.resultCount;
+    return counting.made;
+}
+
 Made makeCode(Interp& in, const ControlFrame& frame, LoopCodeState& state) {
     if (frame.endLine <= frame.headerLine) return Made::Never;
     // A line the body has not run yet gets its form now, from its text, as
     // its first run would build it: what needs a record found waits for it.
     if (frame.endLine - frame.headerLine - 1 > kLinesMax) return Made::Never;
     for (std::uint32_t n = frame.headerLine + 1; n < frame.endLine; ++n) keptFormOf(in, n);
-    CodeMaker counting(in);
-    makeLoop(counting, frame);
-    if (counting.made != Made::Yes) return counting.made;
+    std::uint32_t stepCount = 0, resultCount = 0;
+    const Made made = countCode(in, frame, stepCount, resultCount);
+    if (made != Made::Yes) return made;
     LoopCode* code = state.code;
     const std::uint32_t lines = frame.endLine - frame.headerLine;
-    if (code == nullptr || code->stepRoom < counting.count || code->resultRoom < counting.resultCount ||
-        code->lineRoom < lines) {
+    if (code == nullptr || code->stepRoom < stepCount || code->resultRoom < resultCount || code->lineRoom < lines) {
         code = arenaNew<LoopCode>(in.forms);
-        code->stepRoom = counting.count;
+        code->stepRoom = stepCount;
         code->steps = arenaNew<CodeStep>(in.forms, code->stepRoom);
-        code->resultRoom = counting.resultCount;
+        code->resultRoom = resultCount;
         code->results = arenaNew<double>(in.forms, code->resultRoom + 1);
         code->lineRoom = lines;
         code->lineSteps = arenaNew<std::uint32_t>(in.forms, lines);
@@ -723,7 +733,7 @@ Made makeCode(Interp& in, const ControlFrame& frame, LoopCodeState& state) {
     makeLoop(writing, frame);
     code->declarations = in.arrayDeclarations;
     code->endLine = frame.endLine;
-    code->stepCount = counting.count;
+    code->stepCount = stepCount;
     code->labels = nullptr;
     state.code = code;
     return Made::Yes;
