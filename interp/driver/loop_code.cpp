@@ -490,10 +490,18 @@ void makeSteps(CodeMaker& m, const LineForm& form) {
 }
 
 // Whether a line is a statement that only computes and stores or writes,
-// which its form runs as a step where the steps cannot compute it: it
-// touches neither the control stack nor the run's way on.
+// declares or reports, which its form runs as a step where the steps cannot
+// compute it: it touches neither the control stack nor the run's way on.
 bool runsByItsForm(const LineForm& form) {
-    return form.kind == LineKind::Output || form.kind == LineKind::Input || form.kind == LineKind::Assign;
+    switch (form.kind) {
+        case LineKind::Output:
+        case LineKind::Input:
+        case LineKind::Assign:
+        case LineKind::Declare:  // the records steps keep stay valid: a name keeps its record
+        case LineKind::Report:   // which ends the run where it reports
+            return true;
+        default: return false;
+    }
 }
 
 // Whether a line is a line of an inner loop that pushes, pops or looks at
@@ -575,6 +583,12 @@ void findFramedBlocks(CodeMaker& m, const ControlFrame& frame) {
                     return;
                 }
                 open[openCount++] = {i, kNoElse, false};
+                // An "если" whose text may draw random numbers is evaluated
+                // once, by its line's form (as is one without "то", which
+                // reports): its block is framed, and so are those around it.
+                if (form->condition->missingWord || form->condition->drawsRandom) {
+                    for (unsigned k = openCount; k > 0 && !open[k - 1].framed; --k) open[k - 1].framed = true;
+                }
                 break;
             case LineKind::Else:
                 if (openCount != 0 && open[openCount - 1].elseLine == kNoElse) open[openCount - 1].elseLine = i;

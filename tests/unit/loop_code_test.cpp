@@ -141,6 +141,13 @@ constexpr MixedProgram kMixedPrograms[] = {
       "    a(i+j):=j\n  кцикл\n  если i>2 то\n    цикл от j:=1 до i\n      если j>1 то\n        вывод(a(j+i))\n"
       "      кесли\n    кцикл\n  кесли\nкцикл\n"),
      true},
+    // A declaration in the body, of an array the steps read; an "если" on a
+    // random draw, with a block of the steps' own inside and one around it;
+    // an unknown statement reached on the fourth pass.
+    {("r:=0\nцикл от k:=1 до 5\n  [a(0..5)]\n  a(k):=k\n  r:=r+a(k)+a(0)\nкцикл\nвывод(r)\n"
+      "цикл от k:=1 до 9\n  если k>1 то\n    если rnd(9)>4 то\n      если k>3 то\n        r:=r+1\n      кесли\n"
+      "    кесли\n  кесли\n  если k=4 то\n    печать(r)\n  кесли\nкцикл\n"),
+     true},
     // A line that runs on the last pass only, in the code from the first.
     {"s:=0\nцикл от k:=1 до 6\n  s:=s+k\n  если k=6 то\n    вывод(s,\" \",k)\n  кесли\nкцикл\n", true},
     // An inner "пока" of 7, 14 and 21 passes: its first passes made by the
