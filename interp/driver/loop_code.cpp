@@ -1,14 +1,15 @@
 // A loop's body as straight code.
 //
-// The code is made from the forms of the body's lines, once each of them has
-// run and found its records: each value a step of its own over the double
-// of a variable found, a written number or an earlier step's result. A step
-// does what the form's shorter way does (the nearest double of + - * /
-// where it is a Number as it stands, an element of a kept array that holds
-// the index, a comparison), and where that way would not serve (a value to
-// be rounded, a report to be made) the code stops before the line, which
-// has then done nothing: a line's only store is its last step, and reading
-// changes nothing. The main loop runs that line the whole way.
+// The code is made from the forms of the body's lines, once their records
+// are found: each value a step of its own over the double of a variable
+// found, a written number or an earlier step's result. A step may only
+// decide that its result is what the rule's own function gives (the nearest
+// double of + - * / where it is a Number as it stands, an element of a kept
+// array that holds the index, a comparison) and otherwise calls that
+// function; where the line would report (a divisor 0, an overflow, an
+// element out of range) the code stops before the line, which has then
+// done nothing: a line's only store is its last step, and reading changes
+// nothing. The main loop runs that line the whole way.
 #include "driver/loop_code.h"
 
 #include "control/stack.h"
