@@ -1106,12 +1106,15 @@ stepEnterCounted: {
     // run past its limit skipped.
     in.lineNo = step->line;
     CountedLoopForm& loop = *step->form->countedLoop;
+    // The increment is read first, as the header does: it may be the loop's
+    // own variable, which the start then replaces.
+    const Number increment(*step->a);
     pushControl(in, ControlKind::CountedLoop);
     in.controlTop->counted = &loop;
     *step->result = *step->b;
     Number limit;
     if (!evalChecked(in, *loop.limit, limit)) goto reported;
-    if (!pastLimit(Number(*step->result), limit, Number(*step->a))) KEL_NEXT_STEP();
+    if (!pastLimit(Number(*step->result), limit, increment)) KEL_NEXT_STEP();
     skipBlock(in, false, false, step->form->skip);
     goto goOn;
 }

@@ -141,6 +141,9 @@ constexpr MixedProgram kMixedPrograms[] = {
       "    a(i+j):=j\n  кцикл\n  если i>2 то\n    цикл от j:=1 до i\n      если j>1 то\n        вывод(a(j+i))\n"
       "      кесли\n    кцикл\n  кесли\nкцикл\n"),
      true},
+    // An inner counted loop whose increment is its own variable: read
+    // before the start replaces it, it skips the loop while it is negative.
+    {"цикл от k:=1 до 4\n  s:=k-2.5\n  цикл от s:=0.5 до 3 шаг s\n    вывод(s)\n  кцикл\nкцикл\n", true},
     // A declaration in the body, of an array the steps read; an "если" on a
     // random draw, with a block of the steps' own inside and one around it;
     // an unknown statement reached on the fourth pass.
