@@ -41,7 +41,6 @@ namespace kel {
     /* The same on a comparison of a with b, computed by the step itself */                   \
     X(IfEqual) X(IfLess) X(IfGreater) X(IfLessEqual) X(IfGreaterEqual) X(IfNotEqual)            \
     X(Else)          /* the end of a block's first part: on to step `to` */                   \
-    X(EndIf)                                                                                    \
     X(EndLoop)       /* the loop's "кцикл": its header again */                               \
     /* The same for a loop whose variable is advanced in place by an increment read in      \
        place: the variable (result) advanced by a, then the limit's steps, then the end     \
@@ -475,7 +474,7 @@ void makeSteps(CodeMaker& m, const LineForm& form) {
         }
         case LineKind::EndIf: {
             if (m.openCount == 0) break;
-            step.kind = StepKind::EndIf;
+            step.kind = StepKind::Line;  // nothing to do, but a line to count
             if (m.counted) put(m, step);
             --m.openCount;
             const std::uint32_t skipped = m.openElse[m.openCount] != kNoElse ? m.openElse[m.openCount] : m.open[m.openCount];
@@ -754,34 +753,28 @@ Made makeCode(Interp& in, const ControlFrame& frame, LoopCodeState& state) {
     return Made::Yes;
 }
 
-// The result of + - * / of a step's operands: where it is not a Number as
-// it stands, rounded as the operator rounds; false, with nothing kept, where
-// the line reports (a quotient by 0, an overflow), which the main loop then
-// runs.
+// The result of + - * / of a step's operands, rounded as the operator
+// rounds; false where the line reports (a quotient by 0, an overflow), which
+// the main loop then runs.
 template <Arithmetic op>
-[[gnu::noinline]] bool keepRounded(const CodeStep* step) {
+[[gnu::noinline]] bool roundedResult(const CodeStep* step, Number& out) {
     const Number a(*step->a), b(*step->b);
     if (op == Arithmetic::Quotient && dividesByZero(b)) return false;
-    const Number result = arithmetic<op>(a, b);
-    if (isOverflow(result)) return false;
-    *step->result = result.value;
-    return true;
+    out = arithmetic<op>(a, b);
+    return !isOverflow(out);
 }
-template <Arithmetic op>
-[[gnu::always_inline]] inline bool keep(const CodeStep* step) {
-    Number result;
-    if (!resultAsItStands<op>(Number(*step->a), Number(*step->b), result)) [[unlikely]] return keepRounded<op>(step);
-    *step->result = result.value;
-    return true;
-}
-
-// The same result into `out`, for a step that goes on with it.
+// The same where it is a Number as it stands without a call, else rounded.
 template <Arithmetic op>
 [[gnu::always_inline]] inline bool computed(const CodeStep* step, Number& out) {
     if (resultAsItStands<op>(Number(*step->a), Number(*step->b), out)) [[likely]] return true;
-    const Number result = arithmetic<op>(Number(*step->a), Number(*step->b));
-    if (isOverflow(result)) return false;
-    out = result;
+    return roundedResult<op>(step, out);
+}
+// The same kept as the step's result; nothing kept where the line reports.
+template <Arithmetic op>
+[[gnu::always_inline]] inline bool keep(const CodeStep* step) {
+    Number result;
+    if (!computed<op>(step, result)) [[unlikely]] return false;
+    *step->result = result.value;
     return true;
 }
 
@@ -934,9 +927,9 @@ stepIntegerOfQuotient: {
         *step->result = whole.value;
         KEL_NEXT_STEP();
     }
-    // Else the quotient as its step would keep it, then its whole part.
-    if (!keepRounded<Arithmetic::Quotient>(step)) goto wholeWay;
-    *step->result = integerPart(Number(*step->result)).value;
+    // Else the quotient as its step would compute it, then its whole part.
+    if (!roundedResult<Arithmetic::Quotient>(step, whole)) goto wholeWay;
+    *step->result = integerPart(whole).value;
     KEL_NEXT_STEP();
 }
 stepSign:
@@ -996,8 +989,6 @@ stepElse:
     if (step->skip->to != step->end || step->skip->atElse) goto wholeWay;
     step = code.steps + step->to;
     goto dispatch;
-stepEndIf:  // a line to count, as a line with nothing to do is
-    KEL_NEXT_STEP();
 stepEndLoop:
     // What the "кцикл" does with the loop's frame on top, its end line this
     // line already: the header runs again.

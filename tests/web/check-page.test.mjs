@@ -9,14 +9,12 @@ import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { createRequire } from 'node:module';
 import { after, before, test } from 'node:test';
 
 import { serve } from '../../web/serve.mjs';
+import { launch, webDir } from './browsers.mjs';
 import { top } from './cases.mjs';
 
-const puppeteer = createRequire(path.join(top, 'web/package.json'))('puppeteer-core');
-const webDir = process.env.KEL_WEB_DIR ?? path.join(top, 'build/web');
 const nativeDir = process.env.KEL_NATIVE_DIR ?? path.join(top, 'build/release/programs');
 let browser;
 let server;
@@ -40,10 +38,7 @@ for (const [name, text] of Object.entries(files)) {
 before(async () => {
   server = await serve(webDir);
   base = `http://127.0.0.1:${server.address().port}/`;
-  browser = await puppeteer.launch({
-    executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
-    args: ['--no-sandbox', '--disable-gpu', '--disable-dev-shm-usage'],
-  });
+  browser = await launch('chromium');
 });
 after(async () => {
   await browser?.close();

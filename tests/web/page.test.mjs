@@ -11,18 +11,15 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { createRequire } from 'node:module';
 import { after, before, test } from 'node:test';
 
 import { serve } from '../../web/serve.mjs';
-import { examples, exhaustingProgram, toCp866, top, withCrLf } from './cases.mjs';
+import { launch, webDir } from './browsers.mjs';
+import { examples, exhaustingProgram, toCp866, withCrLf } from './cases.mjs';
 import {
   consoleOutput, consoleText, editorText, openPage as openKelPage, runToEnd, setProgram,
 } from './pagekit.mjs';
 
-// puppeteer-core is installed with the page's build tools, in web/.
-const puppeteer = createRequire(path.join(top, 'web/package.json'))('puppeteer-core');
-const webDir = process.env.KEL_WEB_DIR ?? path.join(top, 'build/web');
 let browser;
 let server;
 let base;
@@ -30,10 +27,7 @@ let base;
 before(async () => {
   server = await serve(webDir);
   base = `http://127.0.0.1:${server.address().port}/`;
-  browser = await puppeteer.launch({
-    executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
-    args: ['--no-sandbox', '--disable-gpu', '--disable-dev-shm-usage'],
-  });
+  browser = await launch('chromium');
 });
 after(async () => {
   await browser?.close();
