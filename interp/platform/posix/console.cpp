@@ -3,7 +3,9 @@
 // run is to end, reads that notice the flag while they wait.
 #include "platform/console.h"
 
+#include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <langinfo.h>
 #include <locale.h>
@@ -20,10 +22,42 @@ namespace kel {
 
 namespace {
 
+// The locale name setlocale(LC_CTYPE, "") would look up: the first of
+// LC_ALL, LC_CTYPE and LANG that is set and not empty, else "C".
+const char* localeNameOfEnvironment() {
+    for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const char* value = getenv(variable);
+        if (value != nullptr && *value != '\0') return value;
+    }
+    return "C";
+}
+
+// Whether a locale name says UTF-8 by itself: "C", "POSIX", or a code set
+// (after the '.', up to any '@') that reads "utf8" once its punctuation is
+// dropped, as the C library normalises it ("UTF-8", "utf8").
+bool nameSaysUtf8(const char* name) {
+    if (std::strcmp(name, "C") == 0 || std::strcmp(name, "POSIX") == 0) return true;
+    const char* codeset = std::strchr(name, '.');
+    if (codeset == nullptr) return false;
+    char normal[5];
+    std::size_t length = 0;
+    for (const char* c = codeset + 1; *c != '\0' && *c != '@'; ++c) {
+        if (!std::isalnum(static_cast<unsigned char>(*c))) continue;
+        if (length == sizeof normal - 1) return false;
+        normal[length++] = static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
+    }
+    normal[length] = '\0';
+    return std::strcmp(normal, "utf8") == 0;
+}
+
 // A UTF-8 locale, and also the C and POSIX locales (containers, ssh, cron:
 // nobody chose an encoding there, and the terminal most likely speaks
-// UTF-8), give UTF-8; any other locale code page 866.
+// UTF-8), give UTF-8; any other locale code page 866. A name that says
+// UTF-8 decides without loading the locale, whose tables would cost the
+// run some 150 KiB of memory; whether it loads or not, the answer is the
+// same. Any other name is loaded and asked for its code set.
 Encoding encodingOfLocale() {
+    if (nameSaysUtf8(localeNameOfEnvironment())) return Encoding::Utf8;
     const char* name = setlocale(LC_CTYPE, "");
     if (name == nullptr || std::strcmp(name, "C") == 0 || std::strcmp(name, "POSIX") == 0) return Encoding::Utf8;
     const char* codeset = nl_langinfo(CODESET);
