@@ -110,6 +110,16 @@ inline bool isOverflow(Number x) {
     return (numberRounding::bitsOfDouble(x.value) & numberRounding::kInfinityBits) == numberRounding::kInfinityBits;
 }
 
+// Whether a quotient whose divisor is not 0 is surely no overflow, without
+// rounding it: one whose nearest double is below the largest Number's binade
+// rounds at most to that binade's first value, itself a Number. False where
+// the rounding must decide.
+inline bool quotientBelowOverflow(Number a, Number b) {
+    static_assert(kNumberMaxExponent == 126, "the bound below is 2^kNumberMaxExponent");
+    const double q = a.value / b.value;
+    return (q < 0 ? -q : q) < 0x1p126;
+}
+
 // The operators' one way: the nearest double where it is a Number as it
 // stands, else the rounding. A quotient's divisor is not 0: callers report
 // division by zero.

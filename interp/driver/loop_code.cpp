@@ -32,6 +32,7 @@ namespace kel {
     X(Equal) X(Less) X(Greater) X(LessEqual) X(GreaterEqual) X(NotEqual)                       \
     X(And) X(Or) X(Negate) X(Integer) X(Sign)                                                  \
     X(IntegerOfQuotient)  /* result: "int" of a / b, a quotient's step and its whole part */   \
+    X(UnreadQuotient)     /* a / b, whose value nothing reads: only whether it reports */        \
     X(Element)       /* result: the element of `array` at a */                                \
     /* The element of `array` at a + b, a - b: an index's sum or difference and its read */     \
     X(ElementOfSum) X(ElementOfDifference)                                                      \
@@ -201,12 +202,24 @@ const double* putValue(CodeMaker& m, StepKind kind, const double* a, const doubl
 
 const double* makeNumber(CodeMaker& m, const NumForm& form);
 
+// A leading classification's index, whose value nothing reads: its steps,
+// a quotient at their end only asked whether it reports.
+void makeUnread(CodeMaker& m, const NumForm& form) {
+    const std::uint32_t before = m.count;
+    makeNumber(m, form);
+    if (m.made == Made::Yes && m.count != before && m.lastKind == StepKind::Divide && form.direct == nullptr &&
+        form.kind == NumKind::QuotientOrPower && form.op == Operator::Divide) {
+        if (m.steps != nullptr) m.steps[m.count - 1].kind = StepKind::UnreadQuotient;
+        m.lastKind = StepKind::UnreadQuotient;
+    }
+}
+
 // An operator: its leading classification's index (computed, which changes
 // nothing), then its operands in turn.
 const double* makeOperator(CodeMaker& m, const NumForm& form, StepKind kind) {
     if (form.lead != nullptr) {
         if (form.lead->reports) fail(m, Made::Never);
-        if (form.lead->index != nullptr) makeNumber(m, *form.lead->index);
+        if (form.lead->index != nullptr) makeUnread(m, *form.lead->index);
     }
     const double* l = makeNumber(m, *form.left);
     const double* r = makeNumber(m, *form.right);
@@ -932,6 +945,17 @@ stepIntegerOfQuotient: {
     *step->result = integerPart(whole).value;
     KEL_NEXT_STEP();
 }
+stepUnreadQuotient:
+    // Nothing reads the quotient: the short test decides only that its
+    // rounding would not report; else the rounding decides.
+    if (!dividesByZero(Number(*step->b)) && quotientBelowOverflow(Number(*step->a), Number(*step->b))) [[likely]] {
+        KEL_NEXT_STEP();
+    }
+    {
+        Number unread;
+        if (!roundedResult<Arithmetic::Quotient>(step, unread)) goto wholeWay;
+    }
+    KEL_NEXT_STEP();
 stepSign:
     *step->result = signOf(Number(*step->a)).value;
     KEL_NEXT_STEP();

@@ -203,11 +203,25 @@ void buildOperator(FormBuilder& b, NumForm& form, std::string_view text, const E
     form.right = buildNumber(b, right);
 }
 
+Number evalUnreadQuotient(Interp& in, NumForm& form);
+
+// An operator's leading classification, whose index nothing reads: a
+// quotient there is only asked whether it reports.
+void classifyUnread(Interp& in, const ClassForm& lead) {
+    NumForm* index = lead.index;
+    if (!lead.reports && index != nullptr && index->direct == nullptr && index->kind == NumKind::QuotientOrPower &&
+        index->op == Operator::Divide) {
+        evalUnreadQuotient(in, *index);
+        return;
+    }
+    classify(in, lead);
+}
+
 // The operands of an operator, each evaluated in turn after the left
 // operand's classification; false after a report.
 [[gnu::always_inline]] inline bool operands(Interp& in, NumForm& form, Number& l, Number& r) {
     if (form.lead != nullptr) [[unlikely]] {
-        classify(in, *form.lead);
+        classifyUnread(in, *form.lead);
         if (in.errorRaised) return false;
         // An index read in place (a written number, a variable found, which
         // stays so) makes the classification a read that changes nothing.
@@ -238,24 +252,37 @@ template <Operator op>
     return truthValue(compareValues(op, l, r));
 }
 
+// A quotient, or its report: division by zero, an overflow.
+Number quotient(Interp& in, Number l, Number r) {
+    if (dividesByZero(r)) {
+        reportError(in, Message::DivisionByZero);
+        return {};
+    }
+    return checked(in, l / r);
+}
+
 [[gnu::noinline]] Number evalQuotientOrPower(Interp& in, NumForm& form) {
     Number l, r;
     if (!operands(in, form, l, r)) return {};
     switch (form.op) {
-        case Operator::Divide:
-            if (dividesByZero(r)) {
-                reportError(in, Message::DivisionByZero);
-                return {};
-            }
-            return checked(in, l / r);
+        case Operator::Divide: return quotient(in, l, r);
         case Operator::Power: return power(in, l, r);
         default: return {};
     }
 }
 
+// A quotient whose value nothing reads: its operands, then whether it
+// reports, which the short test decides where it can say there is none.
+[[gnu::noinline]] Number evalUnreadQuotient(Interp& in, NumForm& form) {
+    Number l, r;
+    if (!operands(in, form, l, r)) return {};
+    if (!dividesByZero(r) && quotientBelowOverflow(l, r)) return {};
+    return quotient(in, l, r);
+}
+
 [[gnu::noinline]] Number evalStringComparison(Interp& in, NumForm& form) {
     if (form.lead != nullptr) {
-        classify(in, *form.lead);
+        classifyUnread(in, *form.lead);
         if (in.errorRaised) return {};
     }
     // Strings compare byte by byte; any other operator has no value.
@@ -282,7 +309,7 @@ template <Operator op>
 
 [[gnu::noinline]] Number evalLogical(Interp& in, NumForm& form) {
     if (form.lead != nullptr) {
-        classify(in, *form.lead);
+        classifyUnread(in, *form.lead);
         if (in.errorRaised) return {};
     }
     if (form.left == nullptr) {

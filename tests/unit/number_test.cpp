@@ -899,6 +899,26 @@ TEST(NumberConversion, WholePartOfAQuotientOfWholeNumbers) {
     }
 }
 
+TEST(NumberArithmetic, QuotientBelowOverflowIsNoOverflow) {
+    // The short test may only say "no overflow" where the rounded quotient
+    // is none; near the largest Number it leaves the decision to the rounding.
+    auto check = [](double a, double b) {
+        if (b == 0 || !quotientBelowOverflow(Number(a), Number(b))) return;
+        ASSERT_FALSE(isOverflow(Number(a) / Number(b))) << hex(a) << " / " << hex(b);
+    };
+    NumberSource src(0x5a7);
+    for (int i = 0; i < 200000; ++i) {
+        auto [a, b] = quotientOperands(src);
+        check(a, b);
+    }
+    for (double a : {kLargest, -kLargest, 0x1p126, 0x1.fffffffffep125, 1.0}) {
+        for (double b : {1.0, -1.0, 0x1p-1, 0x1.0000000002p0, 0x1.fffffffffep-1, kSmallest}) check(a, b);
+    }
+    EXPECT_TRUE(quotientBelowOverflow(Number(0x1.fffffffffep125), Number(1)));
+    EXPECT_FALSE(quotientBelowOverflow(Number(0x1p126), Number(1)));
+    EXPECT_FALSE(quotientBelowOverflow(Number(kLargest), Number(0x1p-1)));
+}
+
 TEST(NumberConversion, FromIntegers) {
     const std::int64_t edges[] = {0,
                                   1,
