@@ -161,6 +161,11 @@ constexpr MixedProgram kMixedPrograms[] = {
     {("[a(1..3)]\na(1):=2\na(3):=1\nцикл от i:=1 до 4\n  цикл от j:=1 до a(i)\n    вывод(j)\n  кцикл\n"
       "кцикл\n"),
      true},
+    // "int" of a quotient before an operator, its quotient also the
+    // classification's index, which nothing reads: on a later pass it
+    // divides by zero, or is beyond the largest Number.
+    {"t:=0\nцикл от k:=3 до 0 шаг -1\n  t:=t+int(10/k)*2\n  вывод(t)\nкцикл\n", true},
+    {"x:=1e38\nцикл от k:=1 до 5\n  y:=1/k\n  t:=int(x/y)*0+k\n  вывод(t)\nкцикл\n", true},
     // Elements at a sum or difference read by one step, at an index that
     // needs rounding and at one out of range; "если" on a comparison.
     {("[a(0..6)]\nцикл от k:=0 до 6\n  a(k):=k*k\nкцикл\ns:=0\nцикл от k:=1 до 9\n  s:=s+a(k*0.3+0.1)\n"
