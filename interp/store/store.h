@@ -106,7 +106,11 @@ template <typename Array>
 // decides any other.
 [[gnu::always_inline]] inline Number* heldElementAt(NumArray& array, Number index) {
     if (index.value >= array.lowBound && index.value <= array.highBound) [[likely]] {
-        return &elementAt(array, static_cast<std::int32_t>(index.value));
+        Number* element = &elementAt(array, static_cast<std::int32_t>(index.value));
+        // An element's address is never null: callers' tests for a held
+        // element then cost nothing on this way.
+        if (element == nullptr) __builtin_unreachable();
+        return element;
     }
     return heldElement(array, truncateNumber(index));
 }
