@@ -38,6 +38,7 @@ namespace kel {
     X(ElementOfSum) X(ElementOfDifference)                                                      \
     X(StoreElement)  /* the element of `array` at a: b */                                     \
     X(Move)          /* result (a variable's value): a */                                     \
+    X(CompareTexts)  /* result: the comparison `texts` of two texts read in place */          \
     X(If)            /* a: the condition; false goes to step `to` */                          \
     /* The same on a comparison of a with b, computed by the step itself */                   \
     X(IfEqual) X(IfLess) X(IfGreater) X(IfLessEqual) X(IfGreaterEqual) X(IfNotEqual)            \
@@ -78,7 +79,7 @@ struct CodeStep {
     StepKind kind;
     bool lineStart;      // the first step of its line, which the budget counts there
     std::uint32_t line;  // the line the step belongs to
-    std::uint32_t to;    // If, Else: the step after the part skipped
+    std::uint32_t to;    // If, Else: the step after the part skipped; CompareTexts: its value by order
     std::uint32_t end;   // If, Else: the line where the line's skip must have ended
     bool atElse;         // If: at the block's "иначе"
     // The innermost block of the steps' own that this step is in: its "если"
@@ -94,6 +95,7 @@ struct CodeStep {
         const SkipEnd* skip;  // If, Else: where the line's skip ended
         LineForm* form;       // RunLine, RunControl
         NumForm* number;      // Evaluate
+        const NumForm* texts; // CompareTexts: the comparison's form
     };
 };
 
@@ -239,6 +241,11 @@ StepKind comparisonStep(Operator op, bool& known) {
     }
 }
 
+// Whether a string form is read in place once its variable is found, and
+// whether it is found.
+bool textReadable(const StrForm& text) { return text.isQuoted || text.variable != nullptr; }
+bool textFound(const StrForm& text) { return text.isQuoted || *text.variable != nullptr; }
+
 // Where the value of a numeric form is, once its steps have run.
 const double* makeNumber(CodeMaker& m, const NumForm& form) {
     if (m.made != Made::Yes) return nullptr;
@@ -256,6 +263,30 @@ const double* makeNumber(CodeMaker& m, const NumForm& form) {
             const StepKind kind = comparisonStep(form.op, known);
             if (!known) break;
             return makeOperator(m, form, kind);
+        }
+        case NumKind::StringComparison: {
+            // Two texts read in place (a quoted text, a string variable),
+            // compared by the step; any other comparison is its form's.
+            bool known;
+            comparisonStep(form.op, known);
+            if (!known || form.lead != nullptr || !textReadable(*form.leftText) || !textReadable(*form.rightText)) break;
+            if (!textFound(*form.leftText) || !textFound(*form.rightText)) {
+                fail(m, Made::NotYet);  // a variable not found yet
+                return nullptr;
+            }
+            double* result = m.results != nullptr ? &m.results[m.resultCount] : nullptr;
+            ++m.resultCount;
+            CodeStep step{};
+            step.kind = StepKind::CompareTexts;
+            step.result = result;
+            step.texts = &form;
+            // Bit order + 1 holds the comparison's value for each order of
+            // the texts (-1, 0, 1), as compareValues gives it.
+            for (int order = -1; order <= 1; ++order) {
+                if (compareValues(form.op, order, 0)) step.to |= 1u << (order + 1);
+            }
+            put(m, step);
+            return result;
         }
         case NumKind::Logical:
             if (form.left == nullptr) break;
@@ -986,6 +1017,12 @@ stepStoreElement: {
 stepMove:
     *step->result = *step->a;
     KEL_NEXT_STEP();
+stepCompareTexts: {
+    std::string_view l, r;
+    if (!textInPlace(*step->texts->leftText, l) || !textInPlace(*step->texts->rightText, r)) goto wholeWay;
+    *step->result = truth((step->to >> (compareBytes(l, r) + 1)) & 1u);
+    KEL_NEXT_STEP();
+}
 #define KEL_IF_ON(name, op)                                         \
     step##name:                                                     \
     if (compareValues(op, Number(*step->a), Number(*step->b))) {    \

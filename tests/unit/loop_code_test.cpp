@@ -161,6 +161,12 @@ constexpr MixedProgram kMixedPrograms[] = {
     {("[a(1..3)]\na(1):=2\na(3):=1\nцикл от i:=1 до 4\n  цикл от j:=1 до a(i)\n    вывод(j)\n  кцикл\n"
       "кцикл\n"),
      true},
+    // Comparisons of texts read in place, a prefix and the empty text among
+    // them, one of a variable that the first pass creates after its line.
+    {("s$:=\"\"\nцикл от k:=1 до 6\n  если k>1 то\n    если (s$=\"a\") или (s$>=\"abc\") и (t$<>s$) то\n"
+      "      вывод(k)\n    кесли\n  кесли\n  если s$<\"ab\" то\n    вывод(\"<\")\n  кесли\n  t$:=s$+\"x\"\n"
+      "  s$:=s$+подстр(\"abcdef\",k,1)\nкцикл\n"),
+     true},
     // "int" of a quotient before an operator, its quotient also the
     // classification's index, which nothing reads: on a later pass it
     // divides by zero, or is beyond the largest Number.
