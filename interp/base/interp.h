@@ -152,6 +152,9 @@ struct Interp {
     // The runs of loops' bodies' code, plain loops' among them: tests see
     // from it that a loop ran as code.
     std::uint64_t codeRuns = 0;
+    // Of those, the runs of a one-line body by a loop of its own, the loop's
+    // variable held (a tight loop): tests see from it that one ran so.
+    std::uint64_t tightRuns = 0;
 
     // Set only with hints on: a variable created by a store (its stored
     // name, without the "$" of a string one), a line of input that is no

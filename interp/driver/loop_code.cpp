@@ -115,6 +115,9 @@ struct LoopCode {
     std::uint32_t lineRoom;
     std::uint32_t stepCount;
     const void* const* labels;  // the table the steps' labels were taken from
+    // A counted loop whose body is one of the commonest one-line bodies,
+    // which runCode runs with the loop's variable held (Tight below).
+    std::uint8_t tight;
 };
 
 namespace {
@@ -128,6 +131,17 @@ constexpr std::uint32_t kPassesByStep = 8;
 constexpr std::uint32_t kDelayMax = 4096;  // re-entries between two tries at the most
 
 enum class Made : std::uint8_t { Yes, NotYet, Never };
+
+// The one-line bodies of a counted loop whose increment is read in place
+// (its end step Next, NextUp or NextDown, the loop's variable v its
+// result) that runCode runs as one loop of its own, v held from pass to
+// pass rather than read back from its record: an element stored at v
+// ("a(v):=x"), a sum into a variable ("s:=s+x"), and an element at v
+// added to a variable ("s:=s+a(v)"). The body writes no variable the
+// steps read but its own result, and every pass writes v and the result
+// to their records as the steps do, so that the steps can take over at
+// any pass.
+enum class Tight : std::uint8_t { None, Store, Sum, ElementSum };
 
 // Making the code takes two passes over the same forms: the first counts
 // the steps and results, the second writes them where they are kept.
@@ -764,6 +778,28 @@ void makeLoop(CodeMaker& m, const ControlFrame& frame) {
     return counting.made;
 }
 
+// The body's shape, where it is one of Tight's.
+Tight tightShape(const LoopCode& code) {
+    if (code.stepCount < 2 || code.stepCount > 3) return Tight::None;
+    const CodeStep& end = code.steps[code.stepCount - 1];
+    if (end.kind != StepKind::Next && end.kind != StepKind::NextUp && end.kind != StepKind::NextDown) {
+        return Tight::None;
+    }
+    const double* v = end.result;
+    const CodeStep& first = code.steps[0];
+    if (code.stepCount == 2) {
+        if (first.kind == StepKind::StoreElement && first.a == v) return Tight::Store;
+        if (first.kind == StepKind::Add && first.result != v && first.result != nullptr) return Tight::Sum;
+        return Tight::None;
+    }
+    const CodeStep& add = code.steps[1];
+    if (first.kind == StepKind::Element && first.a == v && add.kind == StepKind::Add && add.result != v &&
+        add.result != first.result && (add.a == first.result) != (add.b == first.result)) {
+        return Tight::ElementSum;
+    }
+    return Tight::None;
+}
+
 Made makeCode(Interp& in, const ControlFrame& frame, LoopCodeState& state) {
     if (frame.endLine <= frame.headerLine) return Made::Never;
     // A line the body has not run yet gets its form now, from its text, as
@@ -793,6 +829,7 @@ Made makeCode(Interp& in, const ControlFrame& frame, LoopCodeState& state) {
     code->endLine = frame.endLine;
     code->stepCount = stepCount;
     code->labels = nullptr;
+    code->tight = static_cast<std::uint8_t>(tightShape(*code));
     state.code = code;
     return Made::Yes;
 }
@@ -842,6 +879,81 @@ inline double logical(bool conjunction, const CodeStep* step) {
 // The element of a kept array at an index, when the array holds it.
 [[gnu::always_inline]] inline Number* elementOf(NumArray& array, double index) {
     return heldElementAt(array, Number(index));
+}
+
+// How a tight loop ended: past its limit, at an interrupt or tick due, or
+// at a pass the steps take over, at the body's first step or at the end
+// step's advance.
+enum class TightEnd : std::uint8_t { Past, Interrupt, Body, Advance };
+
+// A Tight body's passes, each as its steps make it: the body, the advance,
+// the end test, the interrupt test; what its short ways do not decide is
+// left to the steps at that point of the pass, everything before it stored.
+template <Tight shape, StepKind endKind>
+TightEnd tightLoop(Interp& in, const LoopCode& code) {
+    const CodeStep& end = code.steps[code.stepCount - 1];
+    const CodeStep& first = code.steps[0];
+    const CodeStep& add = shape == Tight::ElementSum ? code.steps[1] : first;
+    double* const variable = end.result;
+    double held = *variable;
+    // The sum's operands: each read from its record, but the loop's
+    // variable held, and a running sum ("s:=s+...") held too.
+    const bool sumRuns = add.a == add.result;
+    double sum = *add.result;
+    for (;;) {
+        if constexpr (shape == Tight::Store) {
+            Number* stored = elementOf(*first.array, held);
+            if (stored == nullptr) return TightEnd::Body;
+            *stored = Number(*first.b);
+        } else {
+            double left, right;
+            if constexpr (shape == Tight::ElementSum) {
+                const Number* read = elementOf(*first.array, held);
+                if (read == nullptr) return TightEnd::Body;
+                left = add.a == first.result ? read->value : (sumRuns ? sum : *add.a);
+                right = add.b == first.result ? read->value : *add.b;
+            } else {
+                left = sumRuns ? sum : (add.a == variable ? held : *add.a);
+                right = add.b == variable ? held : *add.b;
+            }
+            Number result;
+            if (!resultAsItStands<Arithmetic::Sum>(Number(left), Number(right), result)) [[unlikely]] {
+                return TightEnd::Body;
+            }
+            sum = result.value;
+            *add.result = sum;
+        }
+        Number advanced;
+        if (!advanceQuick(Number(held), Number(*end.a), advanced)) [[unlikely]] return TightEnd::Advance;
+        held = advanced.value;
+        *variable = held;
+        ++in.codePasses;
+        if constexpr (endKind == StepKind::NextUp) {
+            if (pastLimitGoing<true>(Number(held), Number(*end.b))) return TightEnd::Past;
+        } else if constexpr (endKind == StepKind::NextDown) {
+            if (pastLimitGoing<false>(Number(held), Number(*end.b))) return TightEnd::Past;
+        } else {
+            if (pastLimit(Number(held), Number(*end.b), Number(*end.a))) return TightEnd::Past;
+        }
+        if (interruptRequested()) return TightEnd::Interrupt;
+    }
+}
+
+template <Tight shape>
+TightEnd tightLoopOf(Interp& in, const LoopCode& code) {
+    switch (code.steps[code.stepCount - 1].kind) {
+        case StepKind::NextUp: return tightLoop<shape, StepKind::NextUp>(in, code);
+        case StepKind::NextDown: return tightLoop<shape, StepKind::NextDown>(in, code);
+        default: return tightLoop<shape, StepKind::Next>(in, code);
+    }
+}
+
+TightEnd runTight(Interp& in, const LoopCode& code) {
+    switch (static_cast<Tight>(code.tight)) {
+        case Tight::Store: return tightLoopOf<Tight::Store>(in, code);
+        case Tight::Sum: return tightLoopOf<Tight::Sum>(in, code);
+        default: return tightLoopOf<Tight::ElementSum>(in, code);
+    }
 }
 
 // The steps run one after another, each jumping straight to the next one's
@@ -903,6 +1015,17 @@ void runCode(Interp& in, ControlFrame& frame, LoopCode& code) {
     std::uint32_t taken = 0;              // the line last taken from the budget
     const CodeStep* advance = nullptr;  // the variable advanced, the end test not yet made
     const CodeStep* step = code.steps;
+    if constexpr (!kBudget) {
+        if (code.tight != static_cast<std::uint8_t>(Tight::None)) {
+            ++in.tightRuns;
+            switch (runTight(in, code)) {
+                case TightEnd::Past: leaveLoop(in); return;
+                case TightEnd::Interrupt: in.lineNo = frame.headerLine; return;
+                case TightEnd::Body: break;
+                case TightEnd::Advance: step = code.steps + code.stepCount - 1; break;
+            }
+        }
+    }
 
 dispatch:
     if constexpr (kBudget) {

@@ -31,6 +31,11 @@ const std::string kWritesThenLoops =
 const std::string kWritesThenLoopsInside = withCrLf(toCp866(
     "цикл от i:=1 до 1000\nвывод(i)\nкцикл\nцикл от k:=1 до 2\nx:=k-1\nпока x<1 или k>1\nx:=x+1\nкцикл\nкцикл\n"));
 
+// The same lines, then a one-line counted loop that runs as a loop of its
+// own, without end in the time of a test.
+const std::string kWritesThenSums =
+    withCrLf(toCp866("цикл от i:=1 до 1000\nвывод(i)\nкцикл\ns:=0\nцикл от i:=1 до 1e30\ns:=s+1\nкцикл\n"));
+
 struct Ending {
     int signal;
     int status;
@@ -42,7 +47,7 @@ const Ending kEndings[] = {{SIGTERM, 143, ""}, {SIGHUP, 129, ""}, {SIGINT, 255, 
 TEST(Signals, EndTheRunWithEverythingWritten) {
     // The lines reach the pipe while the loop runs (the program never asks
     // for input), and the signal ends the run with all of them delivered.
-    for (const std::string& program : {kWritesThenLoops, kWritesThenLoopsInside})
+    for (const std::string& program : {kWritesThenLoops, kWritesThenLoopsInside, kWritesThenSums})
     for (const std::string& binary : {kKel, kKelHalt}) {
         const std::string path = writeTempFile("writes-then-loops.kel", program);
         for (const Ending& ending : kEndings) {
@@ -144,7 +149,10 @@ TEST(Stack, RunningOutIsAPlatformFailure) {
     // line on standard error and status 2; never killed by SIGSEGV. (Below
     // about 16 KiB the process may fail to start at all, before kel runs;
     // the lines' forms build and run these lines in 16 to 18 KiB, so the
-    // sizes close above that are tried one by one.)
+    // sizes close above that are tried one by one. Where the stack starts
+    // within its first pages differs from run to run, so a size that runs
+    // out on one run may just do on the next: the sizes are tried again
+    // until one has run out, three rounds at the most.)
     struct Case {
         std::string line;
         std::string output;
@@ -153,6 +161,7 @@ TEST(Stack, RunningOutIsAPlatformFailure) {
         {"вывод(" + std::string(41, '(') + "7" + std::string(41, ')') + ")", "7\n"},
     };
     int failures = 0;
+    for (int round = 0; round < 3 && failures == 0; ++round)
     for (std::uint64_t kib : {64, 40, 32, 24, 20, 18, 17, 16}) {
         for (const Case& c : cases) {
             const std::string program = "вывод(\"начало\")\n" + c.line + "\n";

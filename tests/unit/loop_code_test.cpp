@@ -197,5 +197,50 @@ TEST(LoopCode, KeptFormsOfEveryBodyStopForEveryBudgetWhereFreshAnalysisWould) {
     }
 }
 
+// One-line bodies that a loop of their own runs, the loop's variable held:
+// an element stored at the variable (its value the variable itself, or the
+// limit's variable), sums into a variable (of the variable, of an element at
+// it, the sum on either side, the sum the loop's increment or limit), up and
+// down, and passes the steps take over: an element out of range, a sum that
+// needs rounding, an advance beyond the largest whole Number the steps keep
+// as it stands, and a sum that overflows.
+constexpr const char* kTightPrograms[] = {
+    "[a(1..9)]\nцикл от i:=1 до 12\n  a(i):=i\nкцикл\n",
+    ("[a(0..9)]\nn:=9\nцикл от i:=9 до 0 шаг -1\n  a(i):=n\nкцикл\nвывод(a(0))\nцикл от i:=0 до 9 шаг 3\n"
+     "  a(i):=0\nкцикл\ns:=0\nцикл от i:=0 до 9\n  s:=a(i)+s\nкцикл\nвывод(s)\n"),
+    ("s:=0\nцикл от i:=1 до 100\n  s:=s+i\nкцикл\nt:=0.1\nцикл от i:=1 до 30\n  t:=i+t\nкцикл\n"
+     "вывод(s,\" \",t)\n"),
+    ("k:=1\nцикл от i:=1 до 60 шаг k\n  k:=k+i\nкцикл\nвывод(k,\" \",i)\nm:=30\nцикл от i:=1 до m\n"
+     "  m:=m-1\nкцикл\nвывод(i,\" \",m)\n"),
+    "[a(1..4)]\na(2):=0.3\ns:=0\nцикл от i:=1 до 6\n  s:=s+a(i)\nкцикл\nвывод(s)\n",
+    "x:=1099511627770\ny:=x+20\ns:=0\nцикл от i:=x до y\n  s:=s+1\nкцикл\nвывод(s,\" \",i)\n",
+    "s:=1e37\nцикл от i:=1 до 9\n  s:=s+s\nкцикл\n",
+};
+
+TEST(LoopCode, TightLoopsEndAsTheStepsDo) {
+    for (const char* program : kTightPrograms) {
+        SCOPED_TRACE(program);
+        for (Edition edition : {Edition::Kel, Edition::KelHalt}) {
+            Outcome run[2];
+            for (bool fresh : {false, true}) {
+                MemoryRun r;
+                r.interp.freshAnalysis = fresh;
+                r.interp.edition = edition;
+                Outcome& o = run[fresh];
+                o.output = r.run(program);
+                o.error = r.interp.errorRaised;
+                o.lineNo = r.interp.lineNo;
+                for (const ControlFrame* f = r.interp.controlTop; f != nullptr; f = f->next) {
+                    o.frames += std::to_string(static_cast<int>(f->kind)) + ":" + std::to_string(f->headerLine) + " ";
+                }
+                o.codeRuns = r.interp.tightRuns;
+            }
+            EXPECT_EQ(run[0], run[1]);
+            EXPECT_GT(run[0].codeRuns, 0u);
+            EXPECT_EQ(run[1].codeRuns, 0u);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace kel::test
