@@ -898,8 +898,8 @@ TightEnd tightLoop(Interp& in, const LoopCode& code) {
     double held = *variable;
     // The sum's operands: each read from its record, but the loop's
     // variable held, and a running sum ("s:=s+...") held too.
-    const bool sumRuns = add.a == add.result;
-    double sum = *add.result;
+    const bool sumRuns = shape != Tight::Store && add.a == add.result;
+    double sum = sumRuns ? *add.result : 0.0;
     for (;;) {
         if constexpr (shape == Tight::Store) {
             Number* stored = elementOf(*first.array, held);
