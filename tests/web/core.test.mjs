@@ -117,6 +117,22 @@ test('options given as on the command line act as natively', () => {
   for (const [options, program] of cases) compare(options.join(' '), program, Buffer.alloc(0), options);
 });
 
+// On the page every write is a record of its own in the output ring: short
+// ones (a number, a blank) and long ones, round the ring more than twice so
+// that records lie across its end, come out as the native kel writes them.
+test('a terminal\'s writes come out whole through the output ring', () => {
+  const program = Buffer.from('нач\nt$:="ёжик в тумане, "\nt$:=t$+t$+t$+t$+t$+t$+t$+t$\n'
+    + 'цикл от k:=1 до 100000\n  вывод(k," ",подстр(t$,1,k-int(k/100)*100+1))\nкцикл\nкон\n');
+  const file = path.join(work, 'program.kel');
+  fs.writeFileSync(file, program);
+  const want = spawnSync(path.join(nativeDir, 'kel'), [file], { maxBuffer: 1 << 26, timeout: 20000 });
+  const run = core.run({ program, console: 'terminal' });
+  assert.equal(run.status, want.status);
+  assert.ok(run.out.length > 2 * core.module._kel_output_ring_size(), `only ${run.out.length} bytes written`);
+  assert.ok(run.out.equals(want.stdout), 'output');
+  assert.equal(run.err.toString(), want.stderr.toString());
+});
+
 // Windows-1251, from the decoder every JavaScript engine has for it.
 const cp1251Chars = new TextDecoder('windows-1251').decode(Uint8Array.from({ length: 256 }, (_, i) => i));
 const cp1251Bytes = new Map([...cp1251Chars].map((c, i) => [c, i]));

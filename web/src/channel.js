@@ -55,25 +55,33 @@ export function takeOutput({ words, bytes }) {
   return ringRecords(out);
 }
 
-// The ring's records (interp/platform/browser/host.h): a little-endian word
-// of the byte count times 2 plus the stream, then the bytes; neighbours of
-// one stream joined. A fast writer leaves many small records (a number, a
-// line end), so they are copied byte by byte rather than viewed one by one.
+// The ring's records (interp/platform/browser/host.h): a header, one byte
+// (the byte count times 4 plus the stream) or, when that byte has bit 1
+// set, a little-endian word (the count times 4 plus 2 plus the stream),
+// then the bytes; neighbours of one stream joined. A fast writer leaves
+// many small records (a number, a line end), so they are copied byte by
+// byte rather than viewed one by one.
 export function ringRecords(out) {
   const pieces = [];
   const joined = new Uint8Array(out.length);
   let n = 0;
   let stream = -1;
   let pieceStart = 0;
-  for (let at = 0; at + 4 <= out.length;) {
-    const header = (out[at] | (out[at + 1] << 8) | (out[at + 2] << 16) | (out[at + 3] << 24)) >>> 0;
-    const size = header >>> 1;
-    if ((header & 1) !== stream) {
+  for (let at = 0; at < out.length;) {
+    const first = out[at];
+    let size;
+    if (first & 2) {
+      size = (first | (out[at + 1] << 8) | (out[at + 2] << 16) | (out[at + 3] << 24)) >>> 2;
+      at += 4;
+    } else {
+      size = first >>> 2;
+      at += 1;
+    }
+    if ((first & 1) !== stream) {
       if (n > pieceStart) pieces.push([stream, joined.subarray(pieceStart, n)]);
-      stream = header & 1;
+      stream = first & 1;
       pieceStart = n;
     }
-    at += 4;
     if (size > 64) joined.set(out.subarray(at, at + size), n);
     else for (let i = 0; i < size; ++i) joined[n + i] = out[at + i];
     n += size;

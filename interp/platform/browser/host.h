@@ -33,10 +33,14 @@ namespace kel {
 // The console's output and standard error (a platform failure's line, a
 // limit's, hints, the trace) on their way to the page: a ring in the
 // module's shared memory that the layer writes and the page reads, with no
-// call into the page for each write. It holds records, each a word of the
-// byte count times 2 plus the stream (1: standard error), little-endian,
-// then the bytes. The counts grow for ever (modulo 2^32).
+// call into the page for each write. It holds records, each a header and
+// then the bytes: for up to kShortRecordMax bytes the header is one byte,
+// the byte count times 4 plus the stream (1: standard error); for more, a
+// little-endian word, the byte count times 4 plus 2 plus the stream. (A
+// terminal's writes are mostly short: a number, a line end.) The counts
+// grow for ever (modulo 2^32).
 inline constexpr std::uint32_t kOutputRingSize = 1u << 22;
+inline constexpr std::uint32_t kShortRecordMax = 63;
 struct OutputRing {
     volatile std::uint32_t written;  // bytes put in
     volatile std::uint32_t read;     // bytes the page has taken out
