@@ -64,7 +64,10 @@ namespace kel {
     /* (result); an inner "пока"'s re-entry by its "кцикл" on its condition (a), back to */ \
     /* the body's first step `to`, for a few passes, then by the line's form, which runs   */ \
     /* the inner loop's own code */                                                          \
-    X(EnterWhile) X(EnterCounted) X(WhileAgain)
+    X(EnterWhile) X(EnterCounted) X(WhileAgain)                                                 \
+    /* The same re-entry on a comparison of a with b, computed by the step itself */          \
+    X(WhileAgainEqual) X(WhileAgainLess) X(WhileAgainGreater) X(WhileAgainLessEqual)             \
+    X(WhileAgainGreaterEqual) X(WhileAgainNotEqual)
 
 enum class StepKind : std::uint8_t {
 #define KEL_STEP_KIND(name) name,
@@ -378,6 +381,20 @@ const double* makeCondition(CodeMaker& m, NumForm& condition, bool byForm, std::
     return result;
 }
 
+// The inner "пока"'s re-entry that makes a comparison step's comparison
+// itself; WhileAgain for a step of another kind.
+StepKind whileAgainOnComparison(StepKind kind) {
+    switch (kind) {
+        case StepKind::Equal: return StepKind::WhileAgainEqual;
+        case StepKind::Less: return StepKind::WhileAgainLess;
+        case StepKind::Greater: return StepKind::WhileAgainGreater;
+        case StepKind::LessEqual: return StepKind::WhileAgainLessEqual;
+        case StepKind::GreaterEqual: return StepKind::WhileAgainGreaterEqual;
+        case StepKind::NotEqual: return StepKind::WhileAgainNotEqual;
+        default: return StepKind::WhileAgain;
+    }
+}
+
 // The "если" step that makes a comparison step's comparison itself; If for
 // a step of another kind.
 StepKind ifOnComparison(StepKind kind) {
@@ -522,8 +539,24 @@ void makeSteps(CodeMaker& m, const LineForm& form) {
             // fewer instructions than these steps, which pays for short
             // loops only, and those are mostly "пока" loops.
             if (opener->kind != LineKind::While) break;
+            const std::uint32_t before = m.count;
             const double* condition = makeNumber(m, *opener->condition->condition);
             if (m.made != Made::Yes) return;
+            m.controls = true;
+            // A condition that is a comparison computed by its own last step:
+            // that step compares and makes the re-entry.
+            const StepKind fused = whileAgainOnComparison(m.lastKind);
+            if (m.count != before && fused != StepKind::WhileAgain) {
+                if (m.steps != nullptr) {
+                    CodeStep& last = m.steps[m.count - 1];
+                    last.kind = fused;
+                    last.end = step.end;
+                    last.to = step.to;
+                    last.form = step.form;
+                }
+                m.lastKind = fused;
+                return;
+            }
             step.kind = StepKind::WhileAgain;
             step.a = condition;
             m.controls = true;
@@ -1014,6 +1047,7 @@ void runCode(Interp& in, ControlFrame& frame, LoopCode& code) {
     const ControlKind loopKind = frame.kind;
     std::uint32_t taken = 0;              // the line last taken from the budget
     const CodeStep* advance = nullptr;  // the variable advanced, the end test not yet made
+    bool holds = false;                 // an inner "пока"'s condition at its re-entry
     const CodeStep* step = code.steps;
     if constexpr (!kBudget) {
         if (code.tight != static_cast<std::uint8_t>(Tight::None)) {
@@ -1298,7 +1332,22 @@ stepEnterCounted: {
 // is due): for its first few passes by the steps, then by the line's form,
 // which goes on in the inner loop's own code (cheaper for a long loop, dearer
 // to enter).
-stepWhileAgain: {
+stepWhileAgain:
+    holds = isTrue(Number(*step->a));
+    goto whileAgain;
+#define KEL_WHILE_AGAIN_ON(name, op)                                 \
+    step##name:                                                      \
+    holds = compareValues(op, Number(*step->a), Number(*step->b));   \
+    goto whileAgain;
+    KEL_WHILE_AGAIN_ON(WhileAgainEqual, Operator::Equal)
+    KEL_WHILE_AGAIN_ON(WhileAgainLess, Operator::Less)
+    KEL_WHILE_AGAIN_ON(WhileAgainGreater, Operator::Greater)
+    KEL_WHILE_AGAIN_ON(WhileAgainLessEqual, Operator::LessEqual)
+    KEL_WHILE_AGAIN_ON(WhileAgainGreaterEqual, Operator::GreaterEqual)
+    KEL_WHILE_AGAIN_ON(WhileAgainNotEqual, Operator::NotEqual)
+#undef KEL_WHILE_AGAIN_ON
+whileAgain: {
+    // The condition computed (the steps change nothing), the re-entry.
     ControlFrame* top = in.controlTop;
     if (interruptRequested() || top == nullptr || top->kind != ControlKind::WhileLoop ||
         top->headerLine != step->end) {
@@ -1307,7 +1356,7 @@ stepWhileAgain: {
     if (++top->passes > kPassesByStep) goto stepRunControl;
     top->endLine = step->line;
     ++in.codePasses;
-    if (isTrue(Number(*step->a))) {
+    if (holds) {
         step = code.steps + step->to;
         goto dispatch;
     }
