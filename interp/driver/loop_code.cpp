@@ -39,6 +39,7 @@ namespace kel {
     X(StoreElement)  /* the element of `array` at a: b */                                     \
     X(Move)          /* result (a variable's value): a */                                     \
     X(CompareTexts)  /* result: the comparison `texts` of two texts read in place */          \
+    X(CompareToQuoted)  /* the same of a string variable with a quoted text */                \
     X(If)            /* a: the condition; false goes to step `to` */                          \
     /* The same on a comparison of a with b, computed by the step itself */                   \
     X(IfEqual) X(IfLess) X(IfGreater) X(IfLessEqual) X(IfGreaterEqual) X(IfNotEqual)            \
@@ -82,7 +83,7 @@ struct CodeStep {
     StepKind kind;
     bool lineStart;      // the first step of its line, which the budget counts there
     std::uint32_t line;  // the line the step belongs to
-    std::uint32_t to;    // If, Else: the step after the part skipped; CompareTexts: its value by order
+    std::uint32_t to;    // If, Else: the step after the part skipped; CompareTexts, CompareToQuoted: its value by order
     std::uint32_t end;   // If, Else: the line where the line's skip must have ended
     bool atElse;         // If: at the block's "иначе"
     // The innermost block of the steps' own that this step is in: its "если"
@@ -98,7 +99,7 @@ struct CodeStep {
         const SkipEnd* skip;  // If, Else: where the line's skip ended
         LineForm* form;       // RunLine, RunControl
         NumForm* number;      // Evaluate
-        const NumForm* texts; // CompareTexts: the comparison's form
+        const NumForm* texts; // CompareTexts, CompareToQuoted: the comparison's form
     };
 };
 
@@ -294,7 +295,10 @@ const double* makeNumber(CodeMaker& m, const NumForm& form) {
             double* result = m.results != nullptr ? &m.results[m.resultCount] : nullptr;
             ++m.resultCount;
             CodeStep step{};
-            step.kind = StepKind::CompareTexts;
+            // A variable found keeps its record, so a variable compared with
+            // a quoted text needs no test at all.
+            step.kind = !form.leftText->isQuoted && form.rightText->isQuoted ? StepKind::CompareToQuoted
+                                                                            : StepKind::CompareTexts;
             step.result = result;
             step.texts = &form;
             // Bit order + 1 holds the comparison's value for each order of
@@ -1174,6 +1178,11 @@ stepStoreElement: {
 stepMove:
     *step->result = *step->a;
     KEL_NEXT_STEP();
+stepCompareToQuoted: {
+    const std::string_view l = (*step->texts->leftText->variable)->value.view();
+    *step->result = truth((step->to >> (compareBytes(l, step->texts->rightText->quoted) + 1)) & 1u);
+    KEL_NEXT_STEP();
+}
 stepCompareTexts: {
     std::string_view l, r;
     if (!textInPlace(*step->texts->leftText, l) || !textInPlace(*step->texts->rightText, r)) goto wholeWay;
