@@ -173,6 +173,17 @@ inline bool integerOfQuotient(Number x, Number y, Number& out) {
     return true;
 }
 
+// x - int(x/y)*y, the remainder of a whole division, where integerOfQuotient
+// gives int(x/y) = q: then q*y and x - q*y are whole numbers below 2^39 in
+// magnitude, so each is a Number as it stands, which the double operations
+// give exactly. False, with nothing written, where integerOfQuotient is.
+inline bool remainderOfWhole(Number x, Number y, Number& out) {
+    Number q;
+    if (!integerOfQuotient(x, y, q)) return false;
+    out = Number(x.value - q.value * y.value);
+    return true;
+}
+
 // Exact for every integer of at most 40 significant bits (all 32-bit values).
 Number numberFromInt(std::int64_t i);
 

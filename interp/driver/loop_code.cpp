@@ -33,6 +33,9 @@ namespace kel {
     X(And) X(Or) X(Negate) X(Integer) X(Sign)                                                  \
     X(IntegerOfQuotient)  /* result: "int" of a / b, a quotient's step and its whole part */   \
     X(UnreadQuotient)     /* a / b, whose value nothing reads: only whether it reports */        \
+    /* a - int(a/b)*b, where remainderOfWhole gives it: that into the result of step to - 1, */ \
+    /* the last of the steps before `to` that compute it, and on at step `to` */               \
+    X(Remainder)                                                                               \
     X(Element)       /* result: the element of `array` at a */                                \
     /* The element of `array` at a + b, a - b: an index's sum or difference and its read */     \
     X(ElementOfSum) X(ElementOfDifference)                                                      \
@@ -264,6 +267,25 @@ StepKind comparisonStep(Operator op, bool& known) {
 bool textReadable(const StrForm& text) { return text.isQuoted || text.variable != nullptr; }
 bool textFound(const StrForm& text) { return text.isQuoted || *text.variable != nullptr; }
 
+// Whether a difference is "x-int(x/y)*y" with x and y read in place, and
+// where they are.
+bool isRemainder(const NumForm& form, const double*& x, const double*& y) {
+    const NumForm* product = form.right;
+    if (form.left->direct == nullptr || product->kind != NumKind::Product || product->direct != nullptr) return false;
+    const NumForm* whole = product->left;
+    if (whole->kind != NumKind::Function || whole->function != Function::Int || whole->direct != nullptr) return false;
+    const NumForm* quotient = whole->left;
+    if (quotient->kind != NumKind::QuotientOrPower || quotient->op != Operator::Divide || quotient->direct != nullptr)
+        return false;
+    if (quotient->left->direct != form.left->direct || quotient->right->direct == nullptr ||
+        product->right->direct != quotient->right->direct) {
+        return false;
+    }
+    x = &form.left->direct->value;
+    y = &quotient->right->direct->value;
+    return true;
+}
+
 // Where the value of a numeric form is, once its steps have run.
 const double* makeNumber(CodeMaker& m, const NumForm& form) {
     if (m.made != Made::Yes) return nullptr;
@@ -271,7 +293,26 @@ const double* makeNumber(CodeMaker& m, const NumForm& form) {
     switch (form.kind) {
         case NumKind::Variable: fail(m, Made::NotYet); return nullptr;  // not found yet
         case NumKind::Sum: return makeOperator(m, form, StepKind::Add);
-        case NumKind::Difference: return makeOperator(m, form, StepKind::Subtract);
+        case NumKind::Difference: {
+            // "x-int(x/y)*y" of two values read in place: a step that gives
+            // the remainder where it can, before the steps that compute it
+            // the whole way, which it then skips.
+            const double *x, *y;
+            if (!isRemainder(form, x, y)) return makeOperator(m, form, StepKind::Subtract);
+            const std::uint32_t guard = m.count;
+            CodeStep step{};
+            step.kind = StepKind::Remainder;
+            step.a = x;
+            step.b = y;
+            put(m, step);
+            const double* value = makeOperator(m, form, StepKind::Subtract);
+            if (m.made != Made::Yes) return nullptr;
+            if (m.steps != nullptr) m.steps[guard].to = m.count;
+            // Its last step no later step may take over as its own (an element
+            // at it): the remainder's step writes that step's result.
+            m.lastKind = StepKind::Remainder;
+            return value;
+        }
         case NumKind::Product: return makeOperator(m, form, StepKind::Multiply);
         case NumKind::QuotientOrPower:
             if (form.op != Operator::Divide) break;
@@ -1136,6 +1177,13 @@ stepIntegerOfQuotient: {
     if (!roundedResult<Arithmetic::Quotient>(step, whole)) goto wholeWay;
     *step->result = integerPart(whole).value;
     KEL_NEXT_STEP();
+}
+stepRemainder: {
+    Number remainder;
+    if (!remainderOfWhole(Number(*step->a), Number(*step->b), remainder)) KEL_NEXT_STEP();
+    *code.steps[step->to - 1].result = remainder.value;
+    step = code.steps + step->to;
+    goto dispatch;
 }
 stepUnreadQuotient:
     // Nothing reads the quotient: the short test decides only that its

@@ -167,6 +167,14 @@ constexpr MixedProgram kMixedPrograms[] = {
       "      вывод(k)\n    кесли\n  кесли\n  если s$<\"ab\" то\n    вывод(\"<\")\n  кесли\n  t$:=s$+\"x\"\n"
       "  s$:=s$+подстр(\"abcdef\",k,1)\nкцикл\n"),
      true},
+    // Remainders "x-int(x/y)*y": into a variable, the dividend's own, in a
+    // condition, read as an element's index; of negative and of fractional
+    // operands, of a dividend beyond 2^39, and by 0 on the last pass.
+    {("[a(0..6)]\nx:=1000\ns:=0\nцикл от k:=9 до -9 шаг -3\n  y:=k-10\n  r:=x-int(x/y)*y\n  x:=k*k+x-int(x/7)*7\n"
+      "  если r-int(r/2)*2=0 то\n    вывод(r,\" \")\n  кесли\n  p:=x-int(x/7)*7\n  a(p):=k\n  s:=s+a(x-int(x/7)*7)\n"
+      "  q:=0.5\n  вывод(q-int(q/y)*y,\" \",k-int(k/q)*q,\" \",s,\" \")\nкцикл\nz:=549755813888*3\n"
+      "цикл от k:=1 до 3\n  вывод(z-int(z/k)*k)\nкцикл\nцикл от k:=2 до 0 шаг -1\n  вывод(7-int(7/k)*k)\nкцикл\n"),
+     true},
     // "int" of a quotient before an operator, its quotient also the
     // classification's index, which nothing reads: on a later pass it
     // divides by zero, or is beyond the largest Number.

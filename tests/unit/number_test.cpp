@@ -899,6 +899,38 @@ TEST(NumberConversion, WholePartOfAQuotientOfWholeNumbers) {
     }
 }
 
+TEST(NumberConversion, RemainderOfWholeNumbers) {
+    // What the operators give step by step for x - int(x/y)*y.
+    auto check = [](double x, double y) {
+        Number got;
+        ASSERT_TRUE(remainderOfWhole(Number(x), Number(y), got)) << x << " / " << y;
+        const Number want = Number(x) - integerPart(Number(x) / Number(y)) * Number(y);
+        ASSERT_TRUE(sameResult(got, want.value)) << x << " rem " << y << " gives " << hex(got.value) << ", not "
+                                                 << hex(want.value);
+    };
+    for (int x = -200; x <= 200; ++x) {
+        for (int y = -200; y <= 200; ++y) {
+            if (y != 0) check(x, y);
+        }
+    }
+    NumberSource src(0x3e1);
+    for (int i = 0; i < 200000; ++i) {
+        const double y = double(src.below(std::uint64_t{1} << src.between(1, 39)) | 1);
+        const double x = double(src.below(std::uint64_t{1} << src.between(1, 39)));
+        check(src.coin() && x != 0 ? -x : x, src.coin() ? -y : y);  // -0 is no Number
+    }
+    for (double y : {0x1p38 + 1, 0x1p39 - 1, 3.0}) {
+        for (double x : {y - 1, 0x1p39 - 1, -(0x1p39 - 1), 2 * y - 1}) {
+            if (std::fabs(x) < 0x1p39) check(x, y);
+        }
+    }
+    // Where int(x/y) is not decided the short way, neither is the remainder.
+    Number unused;
+    for (auto [x, y] : {std::pair{0.5, 3.0}, {3.0, 0.5}, {0x1p39, 3.0}, {3.0, 0.0}}) {
+        EXPECT_FALSE(remainderOfWhole(Number(x), Number(y), unused)) << x << " / " << y;
+    }
+}
+
 TEST(NumberArithmetic, QuotientBelowOverflowIsNoOverflow) {
     // The short test may only say "no overflow" where the rounded quotient
     // is none; near the largest Number it leaves the decision to the rounding.
