@@ -63,18 +63,22 @@ try {
 
   // The first visit of a plain static host: the load, the service worker's
   // start, the load again through it, the run; timed from outside the page.
+  // The host's server ends with the measurement, also when a visit fails.
   const plain = await host('plain');
   const visits = [];
-  for (let i = 0; i < Number(opt.loads); ++i) {
-    const context = await browser.createBrowserContext();
-    const page = await context.newPage();
-    const started = Date.now();
-    await page.goto(`${plain.url}?example=hello&run`);
-    await page.waitForFunction(() => document.getElementById('console').textContent.includes('Здравствуй'), { polling: 'raf', timeout: 30000 });
-    visits.push(Date.now() - started);
-    await context.close();
+  try {
+    for (let i = 0; i < Number(opt.loads); ++i) {
+      const context = await browser.createBrowserContext();
+      const page = await context.newPage();
+      const started = Date.now();
+      await page.goto(`${plain.url}?example=hello&run`);
+      await page.waitForFunction(() => document.getElementById('console').textContent.includes('Здравствуй'), { polling: 'raf', timeout: 30000 });
+      visits.push(Date.now() - started);
+      await context.close();
+    }
+  } finally {
+    plain.close();
   }
-  plain.close();
   console.log(`first visit of a plain static host to first output: median ${median(visits).toFixed(0)} ms ` +
     `(min ${Math.min(...visits)}, max ${Math.max(...visits)}, ${visits.length} visits)`);
 
