@@ -43,6 +43,8 @@ namespace kel {
     X(Move)          /* result (a variable's value): a */                                     \
     X(CompareTexts)  /* result: the comparison `texts` of two texts read in place */          \
     X(CompareToQuoted)  /* the same of a string variable with a quoted text */                \
+    /* the same of a "подстр" of a string variable from a for b characters with a quoted text */ \
+    X(ComparePartToQuoted)                                                                      \
     X(If)            /* a: the condition; false goes to step `to` */                          \
     /* The same on a comparison of a with b, computed by the step itself */                   \
     X(IfEqual) X(IfLess) X(IfGreater) X(IfLessEqual) X(IfGreaterEqual) X(IfNotEqual)            \
@@ -86,7 +88,7 @@ struct CodeStep {
     StepKind kind;
     bool lineStart;      // the first step of its line, which the budget counts there
     std::uint32_t line;  // the line the step belongs to
-    std::uint32_t to;    // If, Else: the step after the part skipped; CompareTexts, CompareToQuoted: its value by order
+    std::uint32_t to;    // If, Else: the step after the part skipped; the comparisons of texts: its value by order
     std::uint32_t end;   // If, Else: the line where the line's skip must have ended
     bool atElse;         // If: at the block's "иначе"
     // The innermost block of the steps' own that this step is in: its "если"
@@ -102,7 +104,7 @@ struct CodeStep {
         const SkipEnd* skip;  // If, Else: where the line's skip ended
         LineForm* form;       // RunLine, RunControl
         NumForm* number;      // Evaluate
-        const NumForm* texts; // CompareTexts, CompareToQuoted: the comparison's form
+        const NumForm* texts; // the comparisons of texts: the comparison's form
     };
 };
 
@@ -262,6 +264,26 @@ StepKind comparisonStep(Operator op, bool& known) {
     }
 }
 
+// A comparison of texts as a step of that kind over a and b: bit order + 1
+// of `to` holds its value for each order of the texts (-1, 0, 1), as
+// compareValues gives it.
+const double* putComparison(CodeMaker& m, StepKind kind, const NumForm& form, const double* a, const double* b) {
+    if (m.made != Made::Yes) return nullptr;
+    double* result = m.results != nullptr ? &m.results[m.resultCount] : nullptr;
+    ++m.resultCount;
+    CodeStep step{};
+    step.kind = kind;
+    step.result = result;
+    step.a = a;
+    step.b = b;
+    step.texts = &form;
+    for (int order = -1; order <= 1; ++order) {
+        if (compareValues(form.op, order, 0)) step.to |= 1u << (order + 1);
+    }
+    put(m, step);
+    return result;
+}
+
 // Whether a string form is read in place once its variable is found, and
 // whether it is found.
 bool textReadable(const StrForm& text) { return text.isQuoted || text.variable != nullptr; }
@@ -325,30 +347,35 @@ const double* makeNumber(CodeMaker& m, const NumForm& form) {
         }
         case NumKind::StringComparison: {
             // Two texts read in place (a quoted text, a string variable),
-            // compared by the step; any other comparison is its form's.
+            // or a "подстр" of a variable and a quoted text, compared by the
+            // step; any other comparison is its form's.
             bool known;
             comparisonStep(form.op, known);
+            StrVar* const* part;
+            const NumForm *from, *length;
+            if (known && form.lead == nullptr && form.rightText->isQuoted &&
+                substringOfVariable(*form.leftText, part, from, length)) {
+                if (*part == nullptr) {
+                    fail(m, Made::NotYet);  // a variable not found yet
+                    return nullptr;
+                }
+                // Its start and count in turn, as the "подстр" evaluates them.
+                const double* start = makeNumber(m, *from);
+                const double* count = makeNumber(m, *length);
+                if (m.made != Made::Yes) return nullptr;
+                return putComparison(m, StepKind::ComparePartToQuoted, form, start, count);
+            }
             if (!known || form.lead != nullptr || !textReadable(*form.leftText) || !textReadable(*form.rightText)) break;
             if (!textFound(*form.leftText) || !textFound(*form.rightText)) {
                 fail(m, Made::NotYet);  // a variable not found yet
                 return nullptr;
             }
-            double* result = m.results != nullptr ? &m.results[m.resultCount] : nullptr;
-            ++m.resultCount;
-            CodeStep step{};
             // A variable found keeps its record, so a variable compared with
             // a quoted text needs no test at all.
-            step.kind = !form.leftText->isQuoted && form.rightText->isQuoted ? StepKind::CompareToQuoted
-                                                                            : StepKind::CompareTexts;
-            step.result = result;
-            step.texts = &form;
-            // Bit order + 1 holds the comparison's value for each order of
-            // the texts (-1, 0, 1), as compareValues gives it.
-            for (int order = -1; order <= 1; ++order) {
-                if (compareValues(form.op, order, 0)) step.to |= 1u << (order + 1);
-            }
-            put(m, step);
-            return result;
+            return putComparison(m,
+                                 !form.leftText->isQuoted && form.rightText->isQuoted ? StepKind::CompareToQuoted
+                                                                                     : StepKind::CompareTexts,
+                                 form, nullptr, nullptr);
         }
         case NumKind::Logical:
             if (form.left == nullptr) break;
@@ -1228,6 +1255,11 @@ stepMove:
     KEL_NEXT_STEP();
 stepCompareToQuoted: {
     const std::string_view l = (*step->texts->leftText->variable)->value.view();
+    *step->result = truth((step->to >> (compareBytes(l, step->texts->rightText->quoted) + 1)) & 1u);
+    KEL_NEXT_STEP();
+}
+stepComparePartToQuoted: {
+    const std::string_view l = substringOfVariableAt(*step->texts->leftText, Number(*step->a), Number(*step->b));
     *step->result = truth((step->to >> (compareBytes(l, step->texts->rightText->quoted) + 1)) & 1u);
     KEL_NEXT_STEP();
 }

@@ -118,6 +118,25 @@ struct StrForm {
     StrVar* const* lead;      // the first item is that variable, as `variable`
 };
 
+// The substring of "подстр": positions from 1, a start below 1 counts as 1.
+[[gnu::always_inline]] inline std::string_view substring(std::string_view text, Number startValue, Number countValue) {
+    std::int32_t start = truncateNumber(startValue);
+    const std::int32_t count = truncateNumber(countValue);
+    if (start < 1) start = 1;
+    const auto size = static_cast<std::int32_t>(text.size());  // at most 255
+    if (start > size || count <= 0) return {};
+    const std::int32_t available = size - start + 1;
+    return {text.data() + (start - 1), static_cast<std::size_t>(count < available ? count : available)};
+}
+
+// Whether a string form is one "подстр" of a string variable whose value
+// substringQuick reads (its classification evaluates nothing): then the
+// variable's record slot, and the forms of the start and the count, which
+// it evaluates in that order before it takes the part by substring.
+bool substringOfVariable(const StrForm& form, StrVar* const*& variable, const NumForm*& start, const NumForm*& count);
+// Such a form's value for a start and a count, its variable found.
+std::string_view substringOfVariableAt(const StrForm& form, Number start, Number count);
+
 // For a string expression that begins with one string variable found before
 // whose classification evaluates nothing ("s$+..."), that variable's record,
 // else nullptr; and the value of the items after it, evaluated as evalString

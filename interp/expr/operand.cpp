@@ -70,16 +70,6 @@ ClassForm reporting(Message message) {
     return form;
 }
 
-// The substring of "подстр": positions from 1, a start below 1 counts as 1.
-[[gnu::always_inline]] inline std::string_view substring(std::string_view text, Number startValue, Number countValue) {
-    std::int32_t start = truncateNumber(startValue);
-    const std::int32_t count = truncateNumber(countValue);
-    if (start < 1) start = 1;
-    const auto size = static_cast<std::int32_t>(text.size());  // at most 255
-    if (start > size || count <= 0) return {};
-    const std::int32_t available = size - start + 1;
-    return {text.data() + (start - 1), static_cast<std::size_t>(count < available ? count : available)};
-}
 
 ArgsForm* buildArguments(FormBuilder& b, std::string_view list, std::string_view signature) {
     if (list.size() > kLineMax) list = list.substr(0, kLineMax);
@@ -276,6 +266,24 @@ std::string_view elementValue(Interp& in, StrItem& item, std::int32_t index) {
     }
     return false;
 }
+
+}  // namespace
+
+bool substringOfVariable(const StrForm& form, StrVar* const*& variable, const NumForm*& start, const NumForm*& count) {
+    const StrItem* item = form.single;
+    if (item == nullptr || item->way != ItemWay::Substring || !item->quickArguments) return false;
+    const ArgItem* args = item->args->items;
+    variable = args[0].text->variable;
+    start = args[1].number;
+    count = args[2].number;
+    return true;
+}
+
+std::string_view substringOfVariableAt(const StrForm& form, Number start, Number count) {
+    return substring((*form.single->args->items[0].text->variable)->value.view(), start, count);
+}
+
+namespace {
 
 // The same, a "подстр" also with its start and count evaluated
 // (substringQuick). True when it took its way (after a report from the

@@ -167,6 +167,13 @@ constexpr MixedProgram kMixedPrograms[] = {
       "      вывод(k)\n    кесли\n  кесли\n  если s$<\"ab\" то\n    вывод(\"<\")\n  кесли\n  t$:=s$+\"x\"\n"
       "  s$:=s$+подстр(\"abcdef\",k,1)\nкцикл\n"),
      true},
+    // Parts of a string compared with quoted texts, their start and count
+    // computed: below 1, beyond the text, a count of 0, and a start that
+    // divides by 0 on the last pass.
+    {("s$:=\"abcab\"\nc:=0\nцикл от k:=7 до 3 шаг -1\n  если подстр(s$,k-4,2)=\"ab\" то\n    c:=c+1\n  кесли\n"
+      "  если (подстр(s$,k-2,k-5)<\"b\") или (подстр(s$,k*2-8,1)=\"\") то\n    вывод(k,\" \")\n  кесли\n"
+      "  вывод(подстр(s$,12/(k-3),1)>=\"b\")\nкцикл\nвывод(c)\n"),
+     true},
     // Remainders "x-int(x/y)*y": into a variable, the dividend's own, in a
     // condition, read as an element's index; of negative and of fractional
     // operands, of a dividend beyond 2^39, and by 0 on the last pass.
