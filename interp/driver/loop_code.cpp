@@ -210,19 +210,24 @@ void put(CodeMaker& m, CodeStep step) {
     m.lastKind = step.kind;
 }
 
-const double* putValue(CodeMaker& m, StepKind kind, const double* a, const double* b = nullptr,
-                       NumArray* array = nullptr) {
+// A step whose value is its result, in a room of its own: where the value is.
+const double* putResult(CodeMaker& m, CodeStep step) {
     if (m.made != Made::Yes) return nullptr;
     double* result = m.results != nullptr ? &m.results[m.resultCount] : nullptr;
     ++m.resultCount;
+    step.result = result;
+    put(m, step);
+    return result;
+}
+
+const double* putValue(CodeMaker& m, StepKind kind, const double* a, const double* b = nullptr,
+                       NumArray* array = nullptr) {
     CodeStep step{};
     step.kind = kind;
-    step.result = result;
     step.a = a;
     step.b = b;
     step.array = array;
-    put(m, step);
-    return result;
+    return putResult(m, step);
 }
 
 const double* makeNumber(CodeMaker& m, const NumForm& form);
@@ -268,20 +273,15 @@ StepKind comparisonStep(Operator op, bool& known) {
 // of `to` holds its value for each order of the texts (-1, 0, 1), as
 // compareValues gives it.
 const double* putComparison(CodeMaker& m, StepKind kind, const NumForm& form, const double* a, const double* b) {
-    if (m.made != Made::Yes) return nullptr;
-    double* result = m.results != nullptr ? &m.results[m.resultCount] : nullptr;
-    ++m.resultCount;
     CodeStep step{};
     step.kind = kind;
-    step.result = result;
     step.a = a;
     step.b = b;
     step.texts = &form;
     for (int order = -1; order <= 1; ++order) {
         if (compareValues(form.op, order, 0)) step.to |= 1u << (order + 1);
     }
-    put(m, step);
-    return result;
+    return putResult(m, step);
 }
 
 // Whether a string form is read in place once its variable is found, and
@@ -442,43 +442,32 @@ const double* makeCondition(CodeMaker& m, NumForm& condition, bool byForm, std::
     m.count = count;
     m.resultCount = resultCount;
     m.lineStart = lineStart;
-    double* result = m.results != nullptr ? &m.results[m.resultCount] : nullptr;
-    ++m.resultCount;
     CodeStep step{};
     step.kind = StepKind::Evaluate;
-    step.result = result;
     step.number = &condition;
     step.end = at;
-    put(m, step);
-    return result;
+    return putResult(m, step);
 }
 
-// The inner "пока"'s re-entry that makes a comparison step's comparison
-// itself; WhileAgain for a step of another kind.
-StepKind whileAgainOnComparison(StepKind kind) {
-    switch (kind) {
-        case StepKind::Equal: return StepKind::WhileAgainEqual;
-        case StepKind::Less: return StepKind::WhileAgainLess;
-        case StepKind::Greater: return StepKind::WhileAgainGreater;
-        case StepKind::LessEqual: return StepKind::WhileAgainLessEqual;
-        case StepKind::GreaterEqual: return StepKind::WhileAgainGreaterEqual;
-        case StepKind::NotEqual: return StepKind::WhileAgainNotEqual;
-        default: return StepKind::WhileAgain;
-    }
-}
+// The six comparisons, in the order their kinds of steps keep.
+#define KEL_COMPARISONS(X, prefix)                                                          \
+    X(prefix##Equal, Operator::Equal) X(prefix##Less, Operator::Less)                         \
+    X(prefix##Greater, Operator::Greater) X(prefix##LessEqual, Operator::LessEqual)           \
+    X(prefix##GreaterEqual, Operator::GreaterEqual) X(prefix##NotEqual, Operator::NotEqual)
 
-// The "если" step that makes a comparison step's comparison itself; If for
-// a step of another kind.
-StepKind ifOnComparison(StepKind kind) {
-    switch (kind) {
-        case StepKind::Equal: return StepKind::IfEqual;
-        case StepKind::Less: return StepKind::IfLess;
-        case StepKind::Greater: return StepKind::IfGreater;
-        case StepKind::LessEqual: return StepKind::IfLessEqual;
-        case StepKind::GreaterEqual: return StepKind::IfGreaterEqual;
-        case StepKind::NotEqual: return StepKind::IfNotEqual;
-        default: return StepKind::If;
-    }
+// The step that makes a comparison step's comparison itself: of the six
+// kinds from `first` (IfEqual, WhileAgainEqual) the one of that comparison;
+// `plain` (If, WhileAgain) for a step of another kind.
+StepKind onComparison(StepKind kind, StepKind first, StepKind plain) {
+#define KEL_IN_ORDER(name, op)                                                                       \
+    static_assert(static_cast<int>(StepKind::If##name) - static_cast<int>(StepKind::IfEqual) ==       \
+                      static_cast<int>(StepKind::name) - static_cast<int>(StepKind::Equal) &&         \
+                  static_cast<int>(StepKind::WhileAgain##name) - static_cast<int>(StepKind::WhileAgainEqual) == \
+                      static_cast<int>(StepKind::name) - static_cast<int>(StepKind::Equal));
+    KEL_COMPARISONS(KEL_IN_ORDER, )
+#undef KEL_IN_ORDER
+    if (kind < StepKind::Equal || kind > StepKind::NotEqual) return plain;
+    return static_cast<StepKind>(static_cast<int>(first) + static_cast<int>(kind) - static_cast<int>(StepKind::Equal));
 }
 
 void makeSteps(CodeMaker& m, const LineForm& form) {
@@ -534,7 +523,7 @@ void makeSteps(CodeMaker& m, const LineForm& form) {
             m.openElse[m.openCount] = kNoElse;
             // A condition that is a comparison computed by its own last step:
             // that step compares and goes on as the "если" does.
-            const StepKind fused = ifOnComparison(m.lastKind);
+            const StepKind fused = onComparison(m.lastKind, StepKind::IfEqual, StepKind::If);
             if (m.count != before && fused != StepKind::If) {
                 if (m.steps != nullptr) {
                     m.steps[m.count - 1].kind = fused;
@@ -617,7 +606,7 @@ void makeSteps(CodeMaker& m, const LineForm& form) {
             m.controls = true;
             // A condition that is a comparison computed by its own last step:
             // that step compares and makes the re-entry.
-            const StepKind fused = whileAgainOnComparison(m.lastKind);
+            const StepKind fused = onComparison(m.lastKind, StepKind::WhileAgainEqual, StepKind::WhileAgain);
             if (m.count != before && fused != StepKind::WhileAgain) {
                 if (m.steps != nullptr) {
                     CodeStep& last = m.steps[m.count - 1];
@@ -1275,12 +1264,7 @@ stepCompareTexts: {
         KEL_NEXT_STEP();                                            \
     }                                                               \
     goto ifFalse;
-    KEL_IF_ON(IfEqual, Operator::Equal)
-    KEL_IF_ON(IfLess, Operator::Less)
-    KEL_IF_ON(IfGreater, Operator::Greater)
-    KEL_IF_ON(IfLessEqual, Operator::LessEqual)
-    KEL_IF_ON(IfGreaterEqual, Operator::GreaterEqual)
-    KEL_IF_ON(IfNotEqual, Operator::NotEqual)
+    KEL_COMPARISONS(KEL_IF_ON, If)
 #undef KEL_IF_ON
 stepIf:
     if (isTrue(Number(*step->a))) KEL_NEXT_STEP();
@@ -1428,12 +1412,7 @@ stepWhileAgain:
     step##name:                                                      \
     holds = compareValues(op, Number(*step->a), Number(*step->b));   \
     goto whileAgain;
-    KEL_WHILE_AGAIN_ON(WhileAgainEqual, Operator::Equal)
-    KEL_WHILE_AGAIN_ON(WhileAgainLess, Operator::Less)
-    KEL_WHILE_AGAIN_ON(WhileAgainGreater, Operator::Greater)
-    KEL_WHILE_AGAIN_ON(WhileAgainLessEqual, Operator::LessEqual)
-    KEL_WHILE_AGAIN_ON(WhileAgainGreaterEqual, Operator::GreaterEqual)
-    KEL_WHILE_AGAIN_ON(WhileAgainNotEqual, Operator::NotEqual)
+    KEL_COMPARISONS(KEL_WHILE_AGAIN_ON, WhileAgain)
 #undef KEL_WHILE_AGAIN_ON
 whileAgain: {
     // The condition computed (the steps change nothing), the re-entry.
