@@ -293,12 +293,21 @@ bool textFound(const StrForm& text) { return text.isQuoted || *text.variable != 
 // where they are.
 bool isRemainder(const NumForm& form, const double*& x, const double*& y) {
     const NumForm* product = form.right;
-    if (form.left->direct == nullptr || product->kind != NumKind::Product || product->direct != nullptr) return false;
-    const NumForm* whole = product->left;
-    if (whole->kind != NumKind::Function || whole->function != Function::Int || whole->direct != nullptr) return false;
-    const NumForm* quotient = whole->left;
-    if (quotient->kind != NumKind::QuotientOrPower || quotient->op != Operator::Divide || quotient->direct != nullptr)
+    if (form.left == nullptr || form.left->direct == nullptr || product == nullptr ||
+        product->kind != NumKind::Product || product->direct != nullptr || product->left == nullptr ||
+        product->right == nullptr) {
         return false;
+    }
+    const NumForm* whole = product->left;
+    if (whole->kind != NumKind::Function || whole->function != Function::Int || whole->direct != nullptr ||
+        whole->left == nullptr) {
+        return false;
+    }
+    const NumForm* quotient = whole->left;
+    if (quotient->kind != NumKind::QuotientOrPower || quotient->op != Operator::Divide || quotient->direct != nullptr ||
+        quotient->left == nullptr || quotient->right == nullptr) {
+        return false;
+    }
     if (quotient->left->direct != form.left->direct || quotient->right->direct == nullptr ||
         product->right->direct != quotient->right->direct) {
         return false;
