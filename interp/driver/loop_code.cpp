@@ -979,6 +979,12 @@ inline double logical(bool conjunction, const CodeStep* step) {
     return truth(logicalHolds(conjunction, Number(*step->a), Number(*step->b)));
 }
 
+// A comparison of texts by the value its step holds for their order
+// (putComparison).
+[[gnu::always_inline]] inline double comparedTexts(const CodeStep* step, std::string_view l, std::string_view r) {
+    return truth((step->to >> (compareBytes(l, r) + 1)) & 1u);
+}
+
 // The element of a kept array at an index, when the array holds it.
 [[gnu::always_inline]] inline Number* elementOf(NumArray& array, double index) {
     return heldElementAt(array, Number(index));
@@ -1253,18 +1259,18 @@ stepMove:
     KEL_NEXT_STEP();
 stepCompareToQuoted: {
     const std::string_view l = (*step->texts->leftText->variable)->value.view();
-    *step->result = truth((step->to >> (compareBytes(l, step->texts->rightText->quoted) + 1)) & 1u);
+    *step->result = comparedTexts(step, l, step->texts->rightText->quoted);
     KEL_NEXT_STEP();
 }
 stepComparePartToQuoted: {
     const std::string_view l = substringOfVariableAt(*step->texts->leftText, Number(*step->a), Number(*step->b));
-    *step->result = truth((step->to >> (compareBytes(l, step->texts->rightText->quoted) + 1)) & 1u);
+    *step->result = comparedTexts(step, l, step->texts->rightText->quoted);
     KEL_NEXT_STEP();
 }
 stepCompareTexts: {
     std::string_view l, r;
     if (!textInPlace(*step->texts->leftText, l) || !textInPlace(*step->texts->rightText, r)) goto wholeWay;
-    *step->result = truth((step->to >> (compareBytes(l, r) + 1)) & 1u);
+    *step->result = comparedTexts(step, l, r);
     KEL_NEXT_STEP();
 }
 #define KEL_IF_ON(name, op)                                         \
