@@ -102,6 +102,54 @@ BOOL WINAPI onConsoleEvent(DWORD event) {
     ExitProcess(status);
 }
 
+constexpr DWORD kStartAttempts = 3;
+constexpr DWORD kStartRetryMs = 50;
+
+// Starts the child suspended with its standard handles, puts it in the job
+// and lets it run. On failure nothing is left open.
+bool startChild(const std::string& program, std::wstring& commandLine, const std::string& inputPath,
+                HANDLE& outRead, HANDLE& errRead, PROCESS_INFORMATION& process) {
+    std::lock_guard<std::mutex> hold(startLock);
+    outRead = nullptr;
+    errRead = nullptr;
+    SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    HANDLE outWrite = nullptr;
+    HANDLE errWrite = nullptr;
+    const bool piped = CreatePipe(&outRead, &outWrite, &inherited, 0) && CreatePipe(&errRead, &errWrite, &inherited, 0);
+    if (outRead != nullptr) SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
+    if (errRead != nullptr) SetHandleInformation(errRead, HANDLE_FLAG_INHERIT, 0);
+    HANDLE input = CreateFileW(wide(inputPath).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    bool started = false;
+    if (piped && input != INVALID_HANDLE_VALUE) {
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = input;
+        startup.hStdOutput = outWrite;
+        startup.hStdError = errWrite;
+        started = CreateProcessW(wide(program).c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                                 CREATE_SUSPENDED | CREATE_UNICODE_ENVIRONMENT, nullptr, nullptr, &startup,
+                                 &process) != 0;
+    }
+    if (started) {
+        if (theJob() != nullptr) AssignProcessToJobObject(job, process.hProcess);
+        ResumeThread(process.hThread);
+        CloseHandle(process.hThread);
+    }
+    for (HANDLE h : {outWrite, errWrite}) {
+        if (h != nullptr) CloseHandle(h);
+    }
+    if (input != INVALID_HANDLE_VALUE) CloseHandle(input);
+    if (!started) {
+        for (HANDLE* h : {&outRead, &errRead}) {
+            if (*h != nullptr) CloseHandle(*h);
+            *h = nullptr;
+        }
+    }
+    return started;
+}
+
 double secondsNow() { return static_cast<double>(GetTickCount64()) / 1000; }
 
 }  // namespace
@@ -124,44 +172,18 @@ ChildRun runChild(const std::string& program, const std::vector<std::string>& ar
     HANDLE outRead = nullptr;
     HANDLE errRead = nullptr;
     PROCESS_INFORMATION process{};
-    {
-        std::lock_guard<std::mutex> hold(startLock);
-        SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-        HANDLE outWrite = nullptr;
-        HANDLE errWrite = nullptr;
-        const bool piped = CreatePipe(&outRead, &outWrite, &inherited, 0) && CreatePipe(&errRead, &errWrite, &inherited, 0);
-        if (outRead != nullptr) SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
-        if (errRead != nullptr) SetHandleInformation(errRead, HANDLE_FLAG_INHERIT, 0);
-        HANDLE input = CreateFileW(wide(inputPath).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited,
-                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-        bool started = false;
-        if (piped && input != INVALID_HANDLE_VALUE) {
-            STARTUPINFOW startup{};
-            startup.cb = sizeof startup;
-            startup.dwFlags = STARTF_USESTDHANDLES;
-            startup.hStdInput = input;
-            startup.hStdOutput = outWrite;
-            startup.hStdError = errWrite;
-            started = CreateProcessW(wide(program).c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-                                     CREATE_SUSPENDED | CREATE_UNICODE_ENVIRONMENT, nullptr, nullptr, &startup,
-                                     &process) != 0;
-        }
-        if (started) {
-            if (theJob() != nullptr) AssignProcessToJobObject(job, process.hProcess);
-            ResumeThread(process.hThread);
-            CloseHandle(process.hThread);
-        }
-        for (HANDLE h : {outWrite, errWrite}) {
-            if (h != nullptr) CloseHandle(h);
-        }
-        if (input != INVALID_HANDLE_VALUE) CloseHandle(input);
-        if (!started) {
-            for (HANDLE h : {outRead, errRead}) {
-                if (h != nullptr) CloseHandle(h);
-            }
-            child.cannotStart = true;
-            return child;
-        }
+    // A machine under load can fail to start a process and start it a moment
+    // later: a start that fails is tried again, twice, before the child is
+    // taken to be one that cannot start. A child that did not start has done
+    // nothing, so the run is the same.
+    bool started = false;
+    for (DWORD attempt = 0; !started && attempt < kStartAttempts; ++attempt) {
+        if (attempt > 0) Sleep(kStartRetryMs * attempt);
+        started = startChild(program, commandLine, inputPath, outRead, errRead, process);
+    }
+    if (!started) {
+        child.cannotStart = true;
+        return child;
     }
     const double start = secondsNow();
     Reader readers[2] = {{outRead, &child.out, keepOut}, {errRead, &child.err, keepErr}};
