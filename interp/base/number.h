@@ -214,4 +214,13 @@ inline constexpr int kRandomIntMax = 65534;
 void seedRandom(RandomSource& source, std::uint64_t seed);
 int randomInt(RandomSource& source);
 
+// "rnd" of x for the draw k: the product k × x first, then its share of
+// 65536. False where the product overflows, which the caller reports.
+inline bool randomShare(int k, Number x, Number& out) {
+    const Number product = numberFromInt(k) * x;
+    if (isOverflow(product)) return false;
+    out = product / Number(65536.0);
+    return true;
+}
+
 }  // namespace kel

@@ -8,8 +8,10 @@
 // array that holds the index, a comparison) and otherwise calls that
 // function; where the line would report (a divisor 0, an overflow, an
 // element out of range) the code stops before the line, which has then
-// done nothing: a line's only store is its last step, and reading changes
-// nothing. The main loop runs that line the whole way.
+// done nothing: a line's only store is its last step, reading changes
+// nothing, and the draws of "rnd" in an assignment's value are undone (the
+// source of random numbers is put back as it was before the line's first
+// draw). The main loop runs that line the whole way.
 #include "driver/loop_code.h"
 
 #include "control/stack.h"
@@ -31,6 +33,7 @@ namespace kel {
     X(Add) X(Subtract) X(Multiply) X(Divide)                                                   \
     X(Equal) X(Less) X(Greater) X(LessEqual) X(GreaterEqual) X(NotEqual)                       \
     X(And) X(Or) X(Negate) X(Integer) X(Sign)                                                  \
+    X(Random)        /* result: "rnd" of a, its draw made; the line's first keeps the source */ \
     X(IntegerOfQuotient)  /* result: "int" of a / b, a quotient's step and its whole part */   \
     X(UnreadQuotient)     /* a / b, whose value nothing reads: only whether it reports */        \
     /* a - int(a/b)*b, where remainderOfWhole gives it: that into the result of step to - 1, */ \
@@ -91,6 +94,7 @@ struct CodeStep {
     std::uint32_t to;    // If, Else: the step after the part skipped; the comparisons of texts: its value by order
     std::uint32_t end;   // If, Else: the line where the line's skip must have ended
     bool atElse;         // If: at the block's "иначе"
+    bool firstDraw;      // Random: the first of its line
     // The innermost block of the steps' own that this step is in: its "если"
     // step's number + 1, 0 for none. An "если" step's is the block around
     // it, so the blocks open at a step are a chain. The code's jumps keep to
@@ -169,6 +173,11 @@ struct CodeMaker {
     // Whether lines are counted against a budget: only then does a line with
     // nothing to do ("кесли", an empty line) need a step, to be counted.
     bool counted = in.lineBudget.has_value();
+    // Whether the value made now may draw random numbers: only an
+    // assignment's value, which its line's form evaluates once, in the
+    // steps' order. The line's first draw is marked.
+    bool drawsAllowed = false;
+    bool drewInLine = false;
     // The blocks open: the steps of their "если" and of their "иначе"
     // (kNoElse before one). Only the blocks the steps run themselves, not
     // those that run by their lines' forms (framed).
@@ -430,6 +439,16 @@ const double* makeNumber(CodeMaker& m, const NumForm& form) {
                 return putValue(m, StepKind::Integer, argument);
             }
             if (form.function == Function::Sign) return putValue(m, StepKind::Sign, makeNumber(m, *form.left));
+            if (form.function == Function::Rnd && m.drawsAllowed) {
+                const double* argument = makeNumber(m, *form.left);
+                if (m.made != Made::Yes) return nullptr;
+                CodeStep step{};
+                step.kind = StepKind::Random;
+                step.a = argument;
+                step.firstDraw = !m.drewInLine;
+                m.drewInLine = true;
+                return putResult(m, step);
+            }
             break;
         default: break;
     }
@@ -491,7 +510,9 @@ void makeSteps(CodeMaker& m, const LineForm& form) {
             if (assignsVariable(assign) && assign.store.kind == ExprKind::NumericValue) {
                 if (assign.where.numVar == nullptr) fail(m, Made::NotYet);  // not made yet
                 const std::uint32_t before = m.count;
+                m.drawsAllowed = true;
                 const double* value = makeNumber(m, *assign.number);
+                m.drawsAllowed = false;
                 if (m.made != Made::Yes) return;
                 if (m.count != before) {
                     // The value's last step stores its result in the variable
@@ -508,9 +529,12 @@ void makeSteps(CodeMaker& m, const LineForm& form) {
             if (assignsElement(assign)) {
                 if (assign.where.numArray == nullptr || assign.where.declarations != m.in.arrayDeclarations)
                     fail(m, Made::NotYet);
-                // Both classifications evaluate this index, which changes nothing.
+                // Both classifications evaluate this index, which changes
+                // nothing where it draws no random number.
                 const double* index = makeNumber(m, *assign.store.index);
+                m.drawsAllowed = true;
                 const double* value = makeNumber(m, *assign.number);
+                m.drawsAllowed = false;
                 if (m.made != Made::Yes) return;
                 step.kind = StepKind::StoreElement;
                 step.a = index;
@@ -700,6 +724,7 @@ void makeLine(CodeMaker& m, LineForm& form, bool framed) {
     }
     const std::uint32_t count = m.count;
     const std::uint32_t resultCount = m.resultCount;
+    m.drewInLine = false;
     makeSteps(m, form);
     if (m.made != Made::Never || count == kStepsMax) return;
     const bool control = controlsAnInnerLoop(form) && m.openCount == 0;
@@ -1124,6 +1149,11 @@ void runCode(Interp& in, ControlFrame& frame, LoopCode& code) {
     std::uint32_t taken = 0;              // the line last taken from the budget
     const CodeStep* advance = nullptr;  // the variable advanced, the end test not yet made
     bool holds = false;                 // an inner "пока"'s condition at its re-entry
+    // The source of random numbers before the first draw of the line that
+    // drew last, and that draw's step: a line that then takes the whole way
+    // draws the same numbers again.
+    RandomSource drawnFrom{};
+    const CodeStep* drawn = nullptr;
     const CodeStep* step = code.steps;
     if constexpr (!kBudget) {
         if (code.tight != static_cast<std::uint8_t>(Tight::None)) {
@@ -1230,6 +1260,16 @@ stepUnreadQuotient:
 stepSign:
     *step->result = signOf(Number(*step->a)).value;
     KEL_NEXT_STEP();
+stepRandom: {
+    if (step->firstDraw) {
+        drawnFrom = in.random;
+        drawn = step;
+    }
+    Number share;
+    if (!randomShare(randomInt(in.random), Number(*step->a), share)) goto wholeWay;
+    *step->result = share.value;
+    KEL_NEXT_STEP();
+}
 stepElement: {
     const Number* read = elementOf(*step->array, *step->a);
     if (read == nullptr) goto wholeWay;
@@ -1462,6 +1502,9 @@ again:
     goto dispatch;
 
 wholeWay:
+    // A step of the line after its first draw: the line has drawn, and
+    // draws again the whole way from the source as it was before.
+    if (drawn != nullptr && drawn->line == step->line && step >= drawn) in.random = drawnFrom;
     if (advance != nullptr) {
         // The re-entry has stored the advanced variable: its end test takes
         // the whole way, as the re-entry's own does then.

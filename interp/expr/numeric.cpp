@@ -15,8 +15,6 @@ namespace {
 // The function a form computes its value by, chosen by its kind once it is built.
 Number (*computeFunction(const NumForm& form))(Interp&, NumForm&);
 
-constexpr double kRandomScale = 65536.0;
-
 bool isWhole(Number x) { return integerPart(x) == x; }
 
 bool isOddWhole(Number x) {
@@ -73,9 +71,12 @@ Number power(Interp& in, Number base, Number exponent) {
             return lnNumber(x);
         case Function::Exp: return checked(in, expNumber(x));
         case Function::Rnd: {
-            Number product = checked(in, numberFromInt(randomInt(in.random)) * x);
-            if (in.errorRaised) return {};
-            return product / Number(kRandomScale);
+            Number share;
+            if (!randomShare(randomInt(in.random), x, share)) {
+                reportError(in, Message::Overflow);
+                return {};
+            }
+            return share;
         }
     }
     return {};
