@@ -192,6 +192,19 @@ constexpr MixedProgram kMixedPrograms[] = {
     {("[a(0..6)]\nцикл от k:=0 до 6\n  a(k):=k*k\nкцикл\ns:=0\nцикл от k:=1 до 9\n  s:=s+a(k*0.3+0.1)\n"
       "  если a(k+1)-a(k-1)>=8 то\n    s:=s+1\n  кесли\nкцикл\n"),
      true},
+    // Draws of "rnd" in assignments: two in a line, one in an element's
+    // index read after the same index classified, one in the index of an
+    // element stored (which the line's form evaluates twice).
+    {("[a(1..3)]\n[c(2..12)]\na(1):=5\na(2):=7\na(3):=9\ns:=0\nцикл от k:=1 до 12\n"
+      "  d:=int(rnd(6))+int(rnd(6))+2\n  c(d):=c(d)+1\n  x:=a(int(rnd(3))+1)+rnd(2)\n  s:=s+x-int(rnd(k)/3)\nкцикл\n"
+      "вывод(s,\" \",c(7),\" \",rnd(1))\nцикл от k:=1 до 6\n  a(int(rnd(3))+1):=rnd(5)\n  вывод(a(1)+a(2),\" \")\nкцикл\n"),
+     true},
+    // A line that reports after its draws, where the draw decides whether
+    // it does: an overflow of a product of the draw, of the draw's own
+    // product, and an element stored out of range.
+    {"цикл от k:=1 до 8\n  x:=rnd(2)+rnd(6)*1e37*k\n  вывод(int(x/1e36),\" \")\nкцикл\n", true},
+    {"цикл от k:=1 до 12\n  x:=rnd(k*2e33)+rnd(2)\n  вывод(int(x/1e30),\" \")\nкцикл\n", true},
+    {"[a(1..3)]\nцикл от k:=1 до 5\n  a(k):=rnd(10)+rnd(2)\n  вывод(a(k),\" \")\nкцикл\n", true},
 };
 
 TEST(LoopCode, KeptFormsOfEveryBodyStopForEveryBudgetWhereFreshAnalysisWould) {
