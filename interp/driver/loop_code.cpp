@@ -62,7 +62,7 @@ namespace kel {
     X(TestUp) X(TestDown) X(NextUp) X(NextDown)                                                 \
     X(WhileTest)     /* a "пока" loop's re-entry: its condition (a), computed before */       \
     X(Repeat)        /* a plain loop's "кцикл": on after its header */                        \
-    X(RunLine)       /* a line the steps cannot compute (output, input, strings, rnd) */      \
+    X(RunLine)       /* a line the steps cannot compute (output, input, strings, some rnd) */ \
     X(Evaluate)      /* result: a condition the steps cannot compute, its form evaluated, */ \
                      /* reported at line `end` */                                             \
     X(RunControl)    /* a line of an inner loop or of a block around one: its form, then */  \
