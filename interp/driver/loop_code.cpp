@@ -550,8 +550,10 @@ void makeSteps(CodeMaker& m, const LineForm& form) {
             // A false condition whose skip is not known yet takes the line
             // the whole way, which evaluates the condition again.
             const std::uint32_t before = m.count;
+            m.drawsAllowed = true;
             const double* condition =
                 makeCondition(m, *form.condition->condition, !form.condition->drawsRandom, m.line);
+            m.drawsAllowed = false;
             if (m.made != Made::Yes) return;
             m.openElse[m.openCount] = kNoElse;
             // A condition that is a comparison computed by its own last step:
@@ -735,6 +737,15 @@ void makeLine(CodeMaker& m, LineForm& form, bool framed) {
     putFormStep(m, form, control ? StepKind::RunControl : StepKind::RunLine);
 }
 
+// Whether the steps compute an "если"'s condition, its draws among them,
+// or will once its records are found.
+bool drawsBySteps(const CodeMaker& m, const LineForm& form) {
+    CodeMaker probe(m.in);
+    probe.drawsAllowed = true;
+    makeNumber(probe, *form.condition->condition);
+    return probe.made != Made::Never;
+}
+
 // Which blocks of the body are framed: those with a line of an inner loop
 // in them, and so every block around one of those.
 void findFramedBlocks(CodeMaker& m, const ControlFrame& frame) {
@@ -769,10 +780,11 @@ void findFramedBlocks(CodeMaker& m, const ControlFrame& frame) {
                     return;
                 }
                 open[openCount++] = {i, kNoElse, false};
-                // An "если" whose text may draw random numbers is evaluated
-                // once, by its line's form (as is one without "то", which
-                // reports): its block is framed, and so are those around it.
-                if (form->condition->missingWord || form->condition->drawsRandom) {
+                // An "если" whose text may draw random numbers and whose
+                // condition the steps cannot compute is evaluated once, by
+                // its line's form (as is one without "то", which reports):
+                // its block is framed, and so are those around it.
+                if (form->condition->missingWord || (form->condition->drawsRandom && !drawsBySteps(m, *form))) {
                     for (unsigned k = openCount; k > 0 && !open[k - 1].framed; --k) open[k - 1].framed = true;
                 }
                 break;

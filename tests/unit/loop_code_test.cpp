@@ -205,6 +205,17 @@ constexpr MixedProgram kMixedPrograms[] = {
     {"цикл от k:=1 до 8\n  x:=rnd(2)+rnd(6)*1e37*k\n  вывод(int(x/1e36),\" \")\nкцикл\n", true},
     {"цикл от k:=1 до 12\n  x:=rnd(k*2e33)+rnd(2)\n  вывод(int(x/1e30),\" \")\nкцикл\n", true},
     {"[a(1..3)]\nцикл от k:=1 до 5\n  a(k):=rnd(10)+rnd(2)\n  вывод(a(k),\" \")\nкцикл\n", true},
+    // "если" on draws: two of them, its first part and "иначе" skipped for
+    // the first time on later passes; one on a draw whose product
+    // overflows; one the steps cannot compute ("длина"), whose block runs
+    // by its lines' forms.
+    {("c:=0\nцикл от k:=1 до 14\n  если int(rnd(6))+int(rnd(6))>6 то\n    c:=c+1\n    вывод(\"+\")\n  иначе\n"
+      "    вывод(\"-\")\n  кесли\n  если rnd(3)<1 то\n    вывод(k)\n  кесли\nкцикл\nвывод(\" \",c,\" \",rnd(1))\n"),
+     true},
+    {"цикл от k:=1 до 12\n  если rnd(k*4e32)+rnd(2)>1e36 то\n    вывод(k)\n  кесли\nкцикл\n", true},
+    {("s$:=\"ab\"\nцикл от k:=1 до 6\n  если rnd(4)>длина(s$) то\n    вывод(k)\n    s$:=s$+\"c\"\n  кесли\nкцикл\n"
+      "вывод(s$)\n"),
+     true},
 };
 
 TEST(LoopCode, KeptFormsOfEveryBodyStopForEveryBudgetWhereFreshAnalysisWould) {
