@@ -174,8 +174,8 @@ struct CodeMaker {
     // nothing to do ("кесли", an empty line) need a step, to be counted.
     bool counted = in.lineBudget.has_value();
     // Whether the value made now may draw random numbers: only an
-    // assignment's value, which its line's form evaluates once, in the
-    // steps' order. The line's first draw is marked.
+    // assignment's value and an "если"'s condition, which their line's form
+    // evaluates once, in the steps' order. The line's first draw is marked.
     bool drawsAllowed = false;
     bool drewInLine = false;
     // The blocks open: the steps of their "если" and of their "иначе"
