@@ -172,10 +172,11 @@ ChildRun runChild(const std::string& program, const std::vector<std::string>& ar
     HANDLE outRead = nullptr;
     HANDLE errRead = nullptr;
     PROCESS_INFORMATION process{};
-    // A machine under load can fail to start a process and start it a moment
-    // later: a start that fails is tried again, twice, before the child is
-    // taken to be one that cannot start. A child that did not start has done
-    // nothing, so the run is the same.
+    // A start can fail where the next one a moment later succeeds (Wine on
+    // a machine under load does so now and then): a start that fails is
+    // tried again, twice, before the child is taken to be one that cannot
+    // start. A child that did not start has done nothing, so the run is the
+    // same.
     bool started = false;
     for (DWORD attempt = 0; !started && attempt < kStartAttempts; ++attempt) {
         if (attempt > 0) Sleep(kStartRetryMs * attempt);

@@ -146,19 +146,12 @@ DWORD WINAPI tickThread(LPVOID) {
     return 0;
 }
 
-// How long the end of a run waits for the tick's thread to end. It ends as
-// soon as it runs; it may not have run yet at all when a run ends at once
-// (a program file without lines) on a machine under load.
-constexpr DWORD kTickerEndMs = 5000;
-
 // The tick's thread ends before the process does: under Wine a thread that
-// sits in a wait as the process ends leaves an error line on standard error,
-// and a thread still being started holds locks of the system's own that the
-// process's end then waits for without end.
+// sits in a wait as the process ends leaves an error line on standard error.
 void stopTicking() {
     if (ticker == nullptr) return;
     SetEvent(stopTicks);
-    WaitForSingleObject(ticker, kTickerEndMs);
+    WaitForSingleObject(ticker, kFinalDeliveryMs);
 }
 
 DWORD WINAPI stackReportThread(LPVOID) { failPlatform(PlatformFailure::StackOverflow, 0); }
