@@ -807,31 +807,36 @@ async function start() {
     $('continue').disabled = true;
     return;
   }
-  document.body.dataset.ready = '1';
-  if (/^\d+$/.test(params.get('seed') ?? '')) $('seed').value = params.get('seed');
-  if (params.has('options')) $('options').value = params.get('options');
-  const last = saved.last();
-  if (shared) {
-    // A shared program: shown as it came, kept only once it is edited, under
-    // a key of its own (what the student keeps is left as it is).
-    const link = await share.read(shared);
-    $('edition').value = link.edition === 'kel-halt' ? 'kel-halt' : 'kel';
-    $('seed').value = /^\d+$/.test(link.seed) ? link.seed : '';
-    $('options').value = link.options;
-    const key = `link:${share.key(location.hash)}`;
-    setProgram(saved.text(key) ?? link.text, 'ссылка.kel', key, { keep: false, opened: link.text });
-  } else if (!params.has('example') && last && saved.text(last.key) !== null) {
-    setProgram(saved.text(last.key), last.name, last.key);
-    shownExample = last.key.startsWith('example:') ? last.key.slice('example:'.length) : '';
-    $('examples').value = shownExample;
-  } else {
-    const known = examples.some((e) => e.name === wanted);
-    const example = known ? wanted : 'hello';
-    await loadExample(example, known ? exampleFile : undefined);
-    shownExample = example;
+  // The page is ready once its first program is shown: a program typed
+  // or set before that would be replaced by it.
+  try {
+    if (/^\d+$/.test(params.get('seed') ?? '')) $('seed').value = params.get('seed');
+    if (params.has('options')) $('options').value = params.get('options');
+    const last = saved.last();
+    if (shared) {
+      // A shared program: shown as it came, kept only once it is edited, under
+      // a key of its own (what the student keeps is left as it is).
+      const link = await share.read(shared);
+      $('edition').value = link.edition === 'kel-halt' ? 'kel-halt' : 'kel';
+      $('seed').value = /^\d+$/.test(link.seed) ? link.seed : '';
+      $('options').value = link.options;
+      const key = `link:${share.key(location.hash)}`;
+      setProgram(saved.text(key) ?? link.text, 'ссылка.kel', key, { keep: false, opened: link.text });
+    } else if (!params.has('example') && last && saved.text(last.key) !== null) {
+      setProgram(saved.text(last.key), last.name, last.key);
+      shownExample = last.key.startsWith('example:') ? last.key.slice('example:'.length) : '';
+      $('examples').value = shownExample;
+    } else {
+      const known = examples.some((e) => e.name === wanted);
+      const example = known ? wanted : 'hello';
+      await loadExample(example, known ? exampleFile : undefined);
+      shownExample = example;
+    }
+    showRecent();
+    statusLine.textContent = 'Готово.';
+  } finally {
+    document.body.dataset.ready = '1';
   }
-  showRecent();
-  statusLine.textContent = 'Готово.';
   if (params.has('run')) run();
 }
 setRunning(false);
