@@ -99,7 +99,7 @@ Spawned start(const std::string& binary, const std::vector<std::string>& args, c
 
 // Reads both pipes until they close or the deadline passes; with `until`,
 // stops as soon as the output holds that text.
-bool collect(Spawned& s, std::string& out, std::string& err, double deadline, const std::string* until = nullptr) {
+bool collectRaw(Spawned& s, std::string& out, std::string& err, double deadline, const std::string* until) {
     char buffer[65536];
     for (;;) {
         if (until != nullptr && out.find(*until) != std::string::npos) return true;
@@ -122,6 +122,13 @@ bool collect(Spawned& s, std::string& out, std::string& err, double deadline, co
             }
         }
     }
+}
+
+// The same, with what the runner writes of its own left out.
+bool collect(Spawned& s, std::string& out, std::string& err, double deadline, const std::string* until = nullptr) {
+    const bool ended = collectRaw(s, out, err, deadline, until);
+    dropRunnerLines(err);
+    return ended;
 }
 
 // Waits until the file holds the text, reading it every 10 ms.

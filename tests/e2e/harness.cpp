@@ -11,6 +11,7 @@
 #include <poll.h>
 #include <spawn.h>
 #include <stdexcept>
+#include <string_view>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -117,6 +118,21 @@ bool runnerFailed(int status, const std::string& out, const std::string& err) {
            (out.empty() && err.empty());
 }
 
+void dropRunnerLines(std::string& err) {
+    if (!throughRunner()) return;
+    constexpr std::string_view kWineLines[] = {"wine client error:", "sendmsg: Socket operation on non-socket"};
+    for (std::string_view line : kWineLines) {
+        for (std::size_t at = err.find(line); at != std::string::npos; at = err.find(line, at)) {
+            if (at != 0 && err[at - 1] != '\n') {
+                ++at;
+                continue;
+            }
+            const std::size_t end = err.find('\n', at);
+            err.erase(at, end == std::string::npos ? std::string::npos : end + 1 - at);
+        }
+    }
+}
+
 namespace {
 
 RunResult runOnce(const std::string& binary, const std::vector<std::string>& args, const std::string& input,
@@ -179,6 +195,7 @@ RunResult runOnce(const std::string& binary, const std::vector<std::string>& arg
     int status = 0;
     waitpid(pid, &status, 0);
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    dropRunnerLines(result.err);
     unlink(inputPath.c_str());
     return result;
 }

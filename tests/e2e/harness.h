@@ -55,6 +55,13 @@ bool throughRunner();
 bool runnerFailed(int status, const std::string& out, const std::string& err);
 inline constexpr int kRunnerAttempts = 3;
 
+// Through the runner, takes out of a run's standard error the lines Wine
+// writes of its own now and then on a machine under load, which kel never
+// writes: "wine client error:…" (a thread ended in the midst of a call to
+// Wine's server as the process ends) and "sendmsg: Socket operation on
+// non-socket".
+void dropRunnerLines(std::string& err);
+
 // The argument vector that starts `binary` with `args`, the runner first.
 std::vector<std::string> commandLine(const std::string& binary, const std::vector<std::string>& args);
 #ifdef KEL_CHECK_BIN
