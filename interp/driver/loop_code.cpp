@@ -9,9 +9,9 @@
 // function; where the line would report (a divisor 0, an overflow, an
 // element out of range) the code stops before the line, which has then
 // done nothing: a line's only store is its last step, reading changes
-// nothing, and the draws of "rnd" in an assignment's value are undone (the
-// source of random numbers is put back as it was before the line's first
-// draw). The main loop runs that line the whole way.
+// nothing, and the draws of "rnd" in an assignment's value or an "если"'s
+// condition are undone (the source of random numbers is put back as it was
+// before the line's first draw). The main loop runs that line the whole way.
 #include "driver/loop_code.h"
 
 #include "control/stack.h"
